@@ -1,0 +1,106 @@
+// The dialogue as a person meets it: each prompt must be on the screen
+// before the program waits for the value it asks for. Each step sends one
+// answer and requires the next prompt to arrive before anything more is sent.
+
+#include "expected.hpp"
+#include "process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_process {
+void PrintTo(Session::Kind kind, std::ostream* os)
+{
+    *os << (kind == Session::Kind::pipes ? "pipes" : "terminal");
+}
+} // namespace testing_process
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_process::describe;
+using testing_process::Session;
+
+// Generous, for runs under valgrind; a missing flush fails by waiting it out.
+constexpr auto patience = 20s;
+
+class Interactive : public testing::TestWithParam<Session::Kind> {
+protected:
+    Session session{GetParam()};
+
+    // Sends `answer`, then requires exactly `reply` to arrive.
+    void step(const std::string& answer, const std::string& reply)
+    {
+        session.send(answer);
+        EXPECT_EQ(session.receive(reply.size(), patience), reply) << "after sending " << answer;
+    }
+
+    void end_of_input()
+    {
+        if (GetParam() == Session::Kind::terminal) {
+            session.send_end_of_input();
+        } else {
+            session.close_input();
+        }
+    }
+
+    void expect_end(const std::string& rest)
+    {
+        const auto r = session.finish();
+        EXPECT_EQ(r.out, rest);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(describe(r), "exit 0");
+    }
+};
+
+TEST_P(Interactive, EachPromptArrivesBeforeTheProgramWaits)
+{
+    EXPECT_EQ(session.receive(2, patience), "n=");
+    // Nothing follows the prompt while the program waits for the count.
+    EXPECT_EQ(session.receive_for(100ms), "");
+    step("4\n", "a[0]=");
+    step("7\n", "a[1]=");
+    step("-3\n", "a[2]=");
+    step("5\n", "a[3]=");
+    EXPECT_EQ(session.receive_for(100ms), "");
+    step("-3\n", expected::result(-3, 2));
+    expect_end("");
+}
+
+TEST_P(Interactive, ValuesTypedOnOneLineNeedNoFurtherInput)
+{
+    EXPECT_EQ(session.receive(2, patience), "n=");
+    step("3\n", "a[0]=");
+    // The program ends by itself: the test neither closes its input nor
+    // sends an end-of-input key.
+    step("4 2 9\n", "a[1]=a[2]=" + expected::result(2, 2));
+    expect_end("");
+}
+
+TEST_P(Interactive, EndOfInputWritesTheRemainingPromptsAndTheResult)
+{
+    EXPECT_EQ(session.receive(2, patience), "n=");
+    step("3\n", "a[0]=");
+    step("5\n", "a[1]=");
+    end_of_input();
+    expect_end("a[2]=" + expected::result(5, 1));
+}
+
+TEST_P(Interactive, EndOfInputBeforeTheCount)
+{
+    EXPECT_EQ(session.receive(2, patience), "n=");
+    end_of_input();
+    expect_end("a[0]=" + expected::result(0, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, Interactive,
+                         testing::Values(Session::Kind::pipes, Session::Kind::terminal),
+                         [](const testing::TestParamInfo<Session::Kind>& info) {
+                             return info.param == Session::Kind::pipes ? "Pipes" : "Terminal";
+                         });
+
+} // namespace

@@ -1,0 +1,416 @@
+#include "process.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace testing_process {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void close_fd(int& fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+// The test process writes into pipes that a child may have stopped reading:
+// such a write must fail with EPIPE instead of killing the test.
+void ignore_broken_pipes()
+{
+    static const bool done = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
+std::vector<std::string> command_line()
+{
+    std::vector<std::string> words;
+    if (const char* wrapper = std::getenv("MINIMUM_WRAPPER")) {
+        std::istringstream in(wrapper);
+        for (std::string word; in >> word;) {
+            words.push_back(word);
+        }
+    }
+    words.emplace_back(program());
+    return words;
+}
+
+// Starts the program with the given descriptors as its standard streams
+// (-1: leave that stream closed). `terminal` makes the child a session leader
+// whose controlling terminal is the pseudo-terminal named by `tty`.
+pid_t start(int in, int out, int err, const char* tty = nullptr)
+{
+    const std::vector<std::string> words = command_line();
+    std::vector<char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        fail("fork");
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        if (tty != nullptr) {
+            ::setsid();
+            const int slave = ::open(tty, O_RDWR);
+            if (slave < 0) {
+                ::_exit(127);
+            }
+            termios mode{};
+            ::tcgetattr(slave, &mode);
+            mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            ::tcsetattr(slave, TCSANOW, &mode);
+            in = slave;
+            out = slave;
+        }
+        const std::array<int, 3> wanted{in, out, err};
+        for (int fd = 0; fd < 3; ++fd) {
+            const int from = wanted[static_cast<std::size_t>(fd)];
+            if (from < 0) {
+                ::close(fd);
+            } else if (from != fd) {
+                ::dup2(from, fd);
+            }
+        }
+        // The child must meet SIGPIPE as a user's shell gives it.
+        std::signal(SIGPIPE, SIG_DFL);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+void make_pipe(std::array<int, 2>& fds)
+{
+    if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+}
+
+int open_fd(const char* path, int flags)
+{
+    const int fd = ::open(path, flags | O_CLOEXEC);
+    if (fd < 0) {
+        fail(std::string("open ") + path);
+    }
+    return fd;
+}
+
+// Reads what is there from fd into text; false at end of stream.
+bool drain(int fd, std::string& text, std::size_t limit = std::numeric_limits<std::size_t>::max())
+{
+    std::array<char, 65536> chunk{};
+    const std::size_t want = std::min(chunk.size(), limit - std::min(limit, text.size()));
+    if (want == 0) {
+        return false;
+    }
+    const ssize_t got = ::read(fd, chunk.data(), want);
+    if (got < 0 && errno == EINTR) {
+        return true;
+    }
+    if (got <= 0) { // end, or EIO from a terminal whose other side is gone
+        return false;
+    }
+    text.append(chunk.data(), static_cast<std::size_t>(got));
+    return true;
+}
+
+int remaining_ms(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+int wait_for(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            fail("waitpid");
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+const char* program()
+{
+    return MINIMUM_PROGRAM;
+}
+
+Result run(std::string_view input, const Options& options)
+{
+    ignore_broken_pipes();
+    Result result;
+
+    int child_in = -1;
+    int feed = -1;
+    switch (options.in) {
+    case Input::pipe: {
+        std::array<int, 2> fds{};
+        make_pipe(fds);
+        child_in = fds[0];
+        feed = fds[1];
+        ::fcntl(feed, F_SETFL, O_NONBLOCK);
+        break;
+    }
+    case Input::file: {
+        std::string name = "/tmp/minimum-input-XXXXXX";
+        child_in = ::mkostemp(name.data(), O_CLOEXEC);
+        if (child_in < 0) {
+            fail("mkostemp");
+        }
+        ::unlink(name.c_str());
+        for (std::size_t done = 0; done < input.size();) {
+            const ssize_t put = ::write(child_in, input.data() + done, input.size() - done);
+            if (put <= 0) {
+                fail("write input file");
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        ::lseek(child_in, 0, SEEK_SET);
+        break;
+    }
+    case Input::closed:
+        break;
+    case Input::directory:
+        child_in = open_fd("/", O_RDONLY | O_DIRECTORY);
+        break;
+    }
+
+    int child_out = -1;
+    int from_child = -1;
+    switch (options.out) {
+    case Output::pipe:
+    case Output::broken: {
+        std::array<int, 2> fds{};
+        make_pipe(fds);
+        from_child = fds[0];
+        child_out = fds[1];
+        if (options.out == Output::broken) {
+            close_fd(from_child);
+        }
+        break;
+    }
+    case Output::full:
+        child_out = open_fd("/dev/full", O_WRONLY);
+        break;
+    case Output::closed:
+        break;
+    }
+
+    std::array<int, 2> err_fds{};
+    make_pipe(err_fds);
+    int err_from_child = err_fds[0];
+
+    const pid_t pid = start(child_in, child_out, err_fds[1]);
+    close_fd(child_in);
+    close_fd(child_out);
+    close_fd(err_fds[1]);
+
+    const Clock::time_point deadline = Clock::now() + options.timeout;
+    std::size_t fed = 0;
+    if (feed >= 0 && input.empty()) {
+        close_fd(feed);
+    }
+    while (feed >= 0 || from_child >= 0 || err_from_child >= 0) {
+        std::array<pollfd, 3> watch{{{feed, POLLOUT, 0}, {from_child, POLLIN, 0}, {err_from_child, POLLIN, 0}}};
+        const int ready = ::poll(watch.data(), watch.size(), remaining_ms(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            result.timed_out = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        if (watch[0].revents != 0) {
+            const ssize_t put = ::write(feed, input.data() + fed, input.size() - fed);
+            if (put > 0) {
+                fed += static_cast<std::size_t>(put);
+            }
+            if ((put < 0 && errno != EAGAIN && errno != EINTR) || fed == input.size()) {
+                close_fd(feed); // done, or the child stopped reading
+            }
+        }
+        if (watch[1].revents != 0 && !drain(from_child, result.out, options.keep)) {
+            close_fd(from_child);
+        }
+        if (watch[2].revents != 0 && !drain(err_from_child, result.err)) {
+            close_fd(err_from_child);
+        }
+    }
+    close_fd(feed);
+    close_fd(from_child);
+    close_fd(err_from_child);
+    result.status = wait_for(pid);
+    return result;
+}
+
+std::string describe(const Result& result)
+{
+    if (result.timed_out) {
+        return "timed out";
+    }
+    if (WIFEXITED(result.status)) {
+        return "exit " + std::to_string(WEXITSTATUS(result.status));
+    }
+    if (WIFSIGNALED(result.status)) {
+        return "killed by signal " + std::to_string(WTERMSIG(result.status));
+    }
+    return "wait status " + std::to_string(result.status);
+}
+
+Session::Session(Kind kind) : kind_(kind)
+{
+    ignore_broken_pipes();
+    std::array<int, 2> err_fds{};
+    make_pipe(err_fds);
+    err_from_child_ = err_fds[0];
+
+    if (kind == Kind::terminal) {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+            fail("pseudo-terminal");
+        }
+        const std::string tty = ::ptsname(master);
+        pid_ = start(-1, -1, err_fds[1], tty.c_str());
+        to_child_ = master;
+        from_child_ = master;
+    } else {
+        std::array<int, 2> in_fds{};
+        std::array<int, 2> out_fds{};
+        make_pipe(in_fds);
+        make_pipe(out_fds);
+        pid_ = start(in_fds[0], out_fds[1], err_fds[1]);
+        ::close(in_fds[0]);
+        ::close(out_fds[1]);
+        to_child_ = in_fds[1];
+        from_child_ = out_fds[0];
+    }
+    ::close(err_fds[1]);
+}
+
+Session::~Session()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        wait_for(pid_);
+    }
+    if (to_child_ != from_child_) {
+        close_fd(to_child_);
+    }
+    close_fd(from_child_);
+    close_fd(err_from_child_);
+}
+
+void Session::send(std::string_view bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(to_child_, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("write to child");
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void Session::send_end_of_input()
+{
+    termios mode{};
+    ::tcgetattr(to_child_, &mode);
+    const char end = static_cast<char>(mode.c_cc[VEOF]);
+    send(std::string_view(&end, 1));
+}
+
+void Session::close_input()
+{
+    if (kind_ == Kind::pipes) {
+        close_fd(to_child_);
+    }
+}
+
+std::string Session::receive(std::size_t size, std::chrono::milliseconds timeout)
+{
+    std::string text;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (text.size() < size && from_child_ >= 0) {
+        pollfd watch{from_child_, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, remaining_ms(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0 || !drain(from_child_, text, size)) {
+            break;
+        }
+    }
+    return text;
+}
+
+std::string Session::receive_for(std::chrono::milliseconds time)
+{
+    return receive(std::numeric_limits<std::size_t>::max(), time);
+}
+
+Result Session::finish()
+{
+    Result result;
+    close_input();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    bool out_open = true;
+    bool err_open = true;
+    while (out_open || err_open) {
+        std::array<pollfd, 2> watch{{{out_open ? from_child_ : -1, POLLIN, 0},
+                                     {err_open ? err_from_child_ : -1, POLLIN, 0}}};
+        const int ready = ::poll(watch.data(), watch.size(), remaining_ms(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            result.timed_out = true;
+            ::kill(pid_, SIGKILL);
+            break;
+        }
+        if (watch[0].revents != 0 && !drain(from_child_, result.out)) {
+            out_open = false;
+        }
+        if (watch[1].revents != 0 && !drain(err_from_child_, result.err)) {
+            err_open = false;
+        }
+    }
+    result.status = wait_for(pid_);
+    pid_ = -1;
+    return result;
+}
+
+} // namespace testing_process
