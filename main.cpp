@@ -13,7 +13,7 @@ int main()
     // A reader that goes away must not kill the dialogue: the failed write
     // only marks standard output bad, later writes are skipped, and the run
     // still ends with status 0.
-    std::signal(SIGPIPE, SIG_IGN);
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
 #endif
     // Own buffers for both streams instead of character-wise stdio calls.
     // Standard input stays tied to standard output, so every read that can

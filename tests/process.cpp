@@ -39,7 +39,7 @@ void close_fd(int& fd)
 void ignore_broken_pipes()
 {
     static const bool done = [] {
-        std::signal(SIGPIPE, SIG_IGN);
+        static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
         return true;
     }();
     (void)done;
@@ -65,6 +65,7 @@ pid_t start(int in, int out, int err, const char* tty = nullptr)
 {
     const std::vector<std::string> words = command_line();
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& word : words) {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
@@ -99,7 +100,7 @@ pid_t start(int in, int out, int err, const char* tty = nullptr)
             }
         }
         // The child must meet SIGPIPE as a user's shell gives it.
-        std::signal(SIGPIPE, SIG_DFL);
+        static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
@@ -143,7 +144,8 @@ bool drain(int fd, std::string& text, std::size_t limit = std::numeric_limits<st
 
 int remaining_ms(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
@@ -158,6 +160,81 @@ int wait_for(pid_t pid)
     return status;
 }
 
+// One stream of the child: the descriptor the child gets, and the end the
+// test keeps (-1 where there is none).
+struct Ends {
+    int child = -1;
+    int ours = -1;
+};
+
+void write_all(int fd, std::string_view bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put < 0) {
+            fail("write");
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+Ends open_input(Input kind, std::string_view input)
+{
+    Ends ends;
+    switch (kind) {
+    case Input::pipe: {
+        std::array<int, 2> fds{};
+        make_pipe(fds);
+        ends = {fds[0], fds[1]};
+        ::fcntl(ends.ours, F_SETFL, O_NONBLOCK);
+        break;
+    }
+    case Input::file: {
+        std::string name = "/tmp/minimum-input-XXXXXX";
+        ends.child = ::mkostemp(name.data(), O_CLOEXEC);
+        if (ends.child < 0) {
+            fail("mkostemp");
+        }
+        ::unlink(name.c_str());
+        write_all(ends.child, input);
+        ::lseek(ends.child, 0, SEEK_SET);
+        break;
+    }
+    case Input::closed:
+        break;
+    case Input::directory:
+        ends.child = open_fd("/", O_RDONLY | O_DIRECTORY);
+        break;
+    }
+    return ends;
+}
+
+Ends open_output(Output kind)
+{
+    Ends ends;
+    switch (kind) {
+    case Output::pipe:
+    case Output::broken: {
+        std::array<int, 2> fds{};
+        make_pipe(fds);
+        ends = {fds[1], fds[0]};
+        if (kind == Output::broken) {
+            close_fd(ends.ours);
+        }
+        break;
+    }
+    case Output::full:
+        ends.child = open_fd("/dev/full", O_WRONLY);
+        break;
+    case Output::closed:
+        break;
+    }
+    return ends;
+}
+
 } // namespace
 
 const char* program()
@@ -170,61 +247,8 @@ Result run(std::string_view input, const Options& options)
     ignore_broken_pipes();
     Result result;
 
-    int child_in = -1;
-    int feed = -1;
-    switch (options.in) {
-    case Input::pipe: {
-        std::array<int, 2> fds{};
-        make_pipe(fds);
-        child_in = fds[0];
-        feed = fds[1];
-        ::fcntl(feed, F_SETFL, O_NONBLOCK);
-        break;
-    }
-    case Input::file: {
-        std::string name = "/tmp/minimum-input-XXXXXX";
-        child_in = ::mkostemp(name.data(), O_CLOEXEC);
-        if (child_in < 0) {
-            fail("mkostemp");
-        }
-        ::unlink(name.c_str());
-        for (std::size_t done = 0; done < input.size();) {
-            const ssize_t put = ::write(child_in, input.data() + done, input.size() - done);
-            if (put <= 0) {
-                fail("write input file");
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        ::lseek(child_in, 0, SEEK_SET);
-        break;
-    }
-    case Input::closed:
-        break;
-    case Input::directory:
-        child_in = open_fd("/", O_RDONLY | O_DIRECTORY);
-        break;
-    }
-
-    int child_out = -1;
-    int from_child = -1;
-    switch (options.out) {
-    case Output::pipe:
-    case Output::broken: {
-        std::array<int, 2> fds{};
-        make_pipe(fds);
-        from_child = fds[0];
-        child_out = fds[1];
-        if (options.out == Output::broken) {
-            close_fd(from_child);
-        }
-        break;
-    }
-    case Output::full:
-        child_out = open_fd("/dev/full", O_WRONLY);
-        break;
-    case Output::closed:
-        break;
-    }
+    auto [child_in, feed] = open_input(options.in, input);
+    auto [child_out, from_child] = open_output(options.out);
 
     std::array<int, 2> err_fds{};
     make_pipe(err_fds);
@@ -241,7 +265,8 @@ Result run(std::string_view input, const Options& options)
         close_fd(feed);
     }
     while (feed >= 0 || from_child >= 0 || err_from_child >= 0) {
-        std::array<pollfd, 3> watch{{{feed, POLLOUT, 0}, {from_child, POLLIN, 0}, {err_from_child, POLLIN, 0}}};
+        std::array<pollfd, 3> watch{
+            {{feed, POLLOUT, 0}, {from_child, POLLIN, 0}, {err_from_child, POLLIN, 0}}};
         const int ready = ::poll(watch.data(), watch.size(), remaining_ms(deadline));
         if (ready < 0 && errno == EINTR) {
             continue;
@@ -322,7 +347,9 @@ Session::~Session()
 {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
-        wait_for(pid_);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (to_child_ != from_child_) {
         close_fd(to_child_);
@@ -331,21 +358,12 @@ Session::~Session()
     close_fd(err_from_child_);
 }
 
-void Session::send(std::string_view bytes)
+void Session::send(std::string_view bytes) const
 {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(to_child_, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail("write to child");
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    write_all(to_child_, bytes);
 }
 
-void Session::send_end_of_input()
+void Session::send_end_of_input() const
 {
     termios mode{};
     ::tcgetattr(to_child_, &mode);

@@ -64,9 +64,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void send(std::string_view bytes);
+    void send(std::string_view bytes) const;
     // At a terminal: the end-of-input key at the start of a line.
-    void send_end_of_input();
+    void send_end_of_input() const;
     // Over pipes: closes the child's standard input.
     void close_input();
     // Reads until `size` bytes of standard output have arrived, the output

@@ -1,0 +1,164 @@
+// Randomized comparison of the program with the model, on inputs built from
+// valid numbers, bounds, numbers past them, signs, leading zeros, junk and
+// every white-space character, with counts that fit, fall short or overrun.
+//
+// MINIMUM_SEED and MINIMUM_CASES set the seed and the number of inputs, so a
+// longer run is one command:
+//   MINIMUM_SEED=7 MINIMUM_CASES=100000 ctest --test-dir build/release -R Model
+
+#include "model.hpp"
+#include "process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using testing_process::describe;
+
+std::uint64_t setting(const char* name, std::uint64_t fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed) : random_(seed) {}
+
+    std::string input()
+    {
+        std::string text = count();
+        const int values = pick(0, 10) == 0 ? pick(0, 3) : pick(0, 120);
+        for (int i = 0; i < values; ++i) {
+            text += separator();
+            text += value();
+        }
+        if (pick(0, 1) == 0) {
+            text += separator();
+        }
+        return text;
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::string count()
+    {
+        static constexpr std::array<std::string_view, 14> odd{
+            "1",  "0",   "-1",          "-7",          "100", "101", "150",
+            "+3", "007", "-2147483648", "-2147483649", "x",   "",    "2.5"};
+        switch (pick(0, 3)) {
+        case 0:
+            return std::string(odd[static_cast<std::size_t>(pick(0, odd.size() - 1))]);
+        case 1:
+            return std::to_string(pick(101, 400));
+        default:
+            return std::to_string(pick(1, 30));
+        }
+    }
+
+    std::string separator()
+    {
+        static constexpr std::string_view spaces = " \t\n\v\f\r";
+        if (pick(0, 30) == 0) {
+            return ""; // runs two tokens together
+        }
+        std::string text;
+        for (int i = pick(1, 3); i > 0; --i) {
+            text += spaces[static_cast<std::size_t>(pick(0, spaces.size() - 1))];
+        }
+        return text;
+    }
+
+    std::string value()
+    {
+        static constexpr std::array<std::string_view, 26> odd{
+            "2147483647",  "-2147483648", "2147483648",
+            "-2147483649", "99999999999", "-99999999999999999999",
+            "+5",          "-0",          "+0",
+            "007",         "-000123",     "3.7",
+            "0x1A",        "- 4",         "+",
+            "-",           "1e5",         "++1",
+            "5-3",         "abc",         std::string_view("\0", 1),
+            "\xc2\xa0",    "\xff",        "00000000000000000000042",
+            "+-1",         "9-"};
+        switch (pick(0, 9)) {
+        case 0:
+            return std::string(odd[static_cast<std::size_t>(pick(0, odd.size() - 1))]);
+        case 1:
+        case 2:
+            return std::to_string(
+                std::uniform_int_distribution<std::int32_t>(INT32_MIN, INT32_MAX)(random_));
+        default:
+            return std::to_string(pick(-50, 50));
+        }
+    }
+
+    std::mt19937_64 random_;
+};
+
+// Counts read past their bound ask for more prompts than are worth comparing.
+constexpr std::int32_t max_count = 100000;
+
+struct Outcome {
+    bool matches;
+    std::string got;
+};
+
+Outcome check(const std::string& input)
+{
+    const auto r = testing_process::run(input);
+    const std::string want = model::dialogue(input);
+    const bool matches = r.out == want && r.err.empty() && describe(r) == "exit 0";
+    return {matches, "output " + testing::PrintToString(r.out) + ", standard error " +
+                         testing::PrintToString(r.err) + ", " + describe(r)};
+}
+
+// Deletes pieces of a failing input while it keeps failing.
+std::string shrink(std::string input)
+{
+    int tries = 0;
+    for (std::size_t piece = input.size() / 2; piece >= 1 && tries < 3000; piece /= 2) {
+        for (std::size_t at = 0; at + piece <= input.size() && tries < 3000;) {
+            std::string smaller = input;
+            smaller.erase(at, piece);
+            ++tries;
+            if (model::count(smaller) <= max_count && !check(smaller).matches) {
+                input = smaller;
+            } else {
+                at += piece;
+            }
+        }
+    }
+    return input;
+}
+
+TEST(Model, ProgramMatchesTheModelOnRandomInputs)
+{
+    const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
+    const std::uint64_t cases = setting("MINIMUM_CASES", 2000);
+    Generator generate(seed);
+    for (std::uint64_t c = 0; c < cases; ++c) {
+        const std::string input = generate.input();
+        if (model::count(input) > max_count) {
+            continue;
+        }
+        if (!check(input).matches) {
+            const std::string shortest = shrink(input);
+            const auto outcome = check(shortest);
+            FAIL() << "seed " << seed << ", case " << c << " of " << cases
+                   << "\nshortest failing input: " << testing::PrintToString(shortest)
+                   << "\nexpected output: " << testing::PrintToString(model::dialogue(shortest))
+                   << "\ngot " << outcome.got;
+        }
+    }
+}
+
+} // namespace
