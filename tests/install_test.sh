@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the program as a lab would and runs the installed copy.
+#   install_test.sh prefix  BUILD_DIR   cmake --install into a scratch prefix
+#   install_test.sh manual  BUILD_DIR   the installed manual page renders cleanly
+#   install_test.sh package BUILD_DIR   the Debian package unpacks and runs
+set -euo pipefail
+mode=$1
+build=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+input='3 8 -4 5'
+want='n=a[0]=a[1]=a[2]=minimul este -4 si ordinul minimului este 2'
+
+# Runs the given program on the input; fails unless its output is exactly
+# the expected one, its standard error empty and its status 0.
+check_program() {
+    local status=0
+    printf '%s' "$input" | "$1" >"$scratch/out" 2>"$scratch/err" || status=$?
+    if [[ $status -ne 0 || -s $scratch/err || "$(cat "$scratch/out")" != "$want" ]]; then
+        echo "$1: status $status, output '$(cat "$scratch/out")', error '$(cat "$scratch/err")'" >&2
+        exit 1
+    fi
+}
+
+case $mode in
+prefix)
+    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+    check_program "$scratch/prefix/bin/minimum"
+    test -f "$scratch/prefix/share/man/man1/minimum.1"
+    ;;
+manual)
+    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+    page=$scratch/prefix/share/man/man1/minimum.1
+    # -ww turns on every warning; -z renders without printing.
+    warnings=$(groff -ww -z -man "$page" 2>&1)
+    if [[ -n $warnings ]]; then
+        echo "$warnings" >&2
+        exit 1
+    fi
+    for section in NAME SYNOPSIS DESCRIPTION INPUT 'EXIT STATUS' NOTES; do
+        grep -q "^\.SH \"*$section" "$page" || { echo "no $section section" >&2; exit 1; }
+    done
+    ;;
+package)
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
+    deb=$(find "$scratch/package" -maxdepth 1 -name 'minimum_*.deb')
+    dpkg-deb -f "$deb" Package Version Depends Maintainer Description
+    dpkg-deb -f "$deb" Depends | grep -q libc6 || { echo "no computed dependencies" >&2; exit 1; }
+    dpkg-deb -x "$deb" "$scratch/root"
+    check_program "$scratch/root/usr/bin/minimum"
+    test -f "$scratch/root/usr/share/man/man1/minimum.1"
+    ;;
+*)
+    echo "unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
