@@ -4,6 +4,8 @@
 // Reads signed decimal integers from standard input, writes the prompts and
 // one result line to standard output, all on one line, and always exits 0.
 
+#include <array>
+#include <charconv>
 #include <csignal>
 #include <iostream>
 
@@ -34,9 +36,14 @@ int main()
     std::cin >> minimum;
 
     // The values are compared as they arrive and not kept, so any count
-    // works in constant memory.
+    // works in constant memory. Each prompt is put together in `prompt`
+    // ("a[", the index, "]=") and goes out whole, in one piece.
+    std::array<char, 16> prompt{'a', '['};
     for (int i = 1; i < n; ++i) {
-        std::cout << "a[" << i << "]=";
+        char* end = std::to_chars(prompt.data() + 2, prompt.data() + prompt.size() - 2, i).ptr;
+        *end++ = ']';
+        *end++ = '=';
+        std::cout.write(prompt.data(), end - prompt.data());
         // The sentry flushes the prompt and skips white space; it is false
         // when no number is left to read, and such a value takes no part.
         if (const std::istream::sentry more{std::cin}) {
