@@ -2,7 +2,6 @@
    numbers only, and makes one write per prompt, as every interactive run
    must. No program that flushes before each read can do much less. */
 #include <stdio.h>
-#include <string.h>
 #include <unistd.h>
 
 static char in[1 << 16];
@@ -41,6 +40,7 @@ static long number(void)
     return negative ? -value : value;
 }
 
+/* A failed write is ignored, as in the program. */
 static void put(const char* text, size_t size)
 {
     if (write(1, text, size) < 0)

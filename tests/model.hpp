@@ -3,6 +3,7 @@
 // whole run writes. The randomized test compares the program against it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,26 +13,25 @@
 
 namespace model {
 
-// The input as the program reads it: a position, and the failed and ended
-// states that stop every later read.
+// The input as the program reads it: a position, and whether it has
+// stopped (failed or ended), which turns every later read into nothing.
 class Input {
 public:
     explicit Input(std::string_view bytes) : bytes_(bytes) {}
 
-    // One read. Empty when no number was given (the input had failed or
-    // ended, or held only white space); otherwise the value stored, which
-    // for a bad number is 0 or the nearer bound.
+    // One read. Empty when no number was given (the input had stopped, or
+    // held only white space); otherwise the value stored, which for a bad
+    // number is 0 or the nearer bound.
     std::optional<std::int32_t> read()
     {
-        if (failed_ || ended_) {
-            failed_ = true;
+        if (stopped_) {
             return std::nullopt;
         }
         while (pos_ < bytes_.size() && is_space(bytes_[pos_])) {
             ++pos_;
         }
         if (pos_ == bytes_.size()) {
-            failed_ = ended_ = true;
+            stopped_ = true;
             return std::nullopt;
         }
         bool negative = false;
@@ -39,26 +39,22 @@ public:
             negative = bytes_[pos_] == '-';
             ++pos_;
         }
-        bool digits = false;
-        bool too_far = false;
+        const std::size_t first_digit = pos_;
+        // Past 2^31 + 1 the magnitude stays there: out of range on either side.
+        constexpr std::int64_t past_both_bounds = (std::int64_t{1} << 31) + 1;
         std::int64_t magnitude = 0;
         while (pos_ < bytes_.size() && bytes_[pos_] >= '0' && bytes_[pos_] <= '9') {
-            digits = true;
-            magnitude = magnitude * 10 + (bytes_[pos_] - '0');
-            if (magnitude > std::int64_t{1} << 31) {
-                too_far = true;
-                magnitude = std::int64_t{1} << 31; // stays past either bound
-            }
+            magnitude = std::min(magnitude * 10 + (bytes_[pos_] - '0'), past_both_bounds);
             ++pos_;
         }
-        ended_ = pos_ == bytes_.size();
-        if (!digits) {
-            failed_ = true;
+        stopped_ = pos_ == bytes_.size();
+        if (pos_ == first_digit) {
+            stopped_ = true;
             return 0;
         }
         const std::int64_t value = negative ? -magnitude : magnitude;
-        if (too_far || value > INT32_MAX || value < INT32_MIN) {
-            failed_ = true;
+        if (value > INT32_MAX || value < INT32_MIN) {
+            stopped_ = true;
             return value < 0 ? INT32_MIN : INT32_MAX;
         }
         return static_cast<std::int32_t>(value);
@@ -72,8 +68,7 @@ private:
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
-    bool failed_ = false;
-    bool ended_ = false;
+    bool stopped_ = false;
 };
 
 // The count that a run on the given input reads; 0 when none is given.
