@@ -60,6 +60,9 @@ public:
         return static_cast<std::int32_t>(value);
     }
 
+    // How many bytes the reads so far have consumed.
+    std::size_t position() const { return pos_; }
+
 private:
     static bool is_space(char c)
     {

@@ -1,0 +1,236 @@
+// The program's console: numbers read by hand from standard input, which is
+// read in blocks, and text gathered for standard output, which is written in
+// blocks.
+//
+// The program can only wait inside a read from the operating system, so that
+// is where everything written so far goes out: right before each such read,
+// when the output buffer is full, and at the end. Every prompt is therefore
+// on the screen or in the pipe before the program waits for its value, while
+// numbers that are already in the input buffer cost no write at all.
+//
+// The reader and the writer are templates over where their bytes come from
+// and go to, so that the tests can feed the reader in-process; the system
+// calls behind the standard streams are in console.cpp.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace console {
+
+// Size of each buffer, and so of each read and write of a long run.
+inline constexpr std::size_t block_size = 65536;
+
+// The platform's calls on the standard streams (console.cpp). Each one
+// handles interruptions, streams that are not ready yet and partial results
+// of the system, and reports only what the reader and the writer act on.
+
+// Makes the standard streams ready for the run: a reader of standard output
+// that goes away ends no process, and no byte is translated on the way.
+void prepare() noexcept;
+
+// Reads at most `size` bytes of standard input into `data`, waiting until
+// some arrive. Returns how many; 0 when the input has ended or failed.
+std::size_t read_input(char* data, std::size_t size) noexcept;
+
+// Writes some of the `size` bytes at `data` to standard output, waiting
+// while it cannot take them yet. Returns how many (at least 1), or 0 when
+// standard output can take no more.
+std::size_t write_output(const char* data, std::size_t size) noexcept;
+
+// Output gathered in a buffer and handed to `Sink::write` (with the contract
+// of write_output) in blocks. After a failed write every later write is
+// skipped: nothing is reported, and the run goes on.
+template <class Sink>
+class Writer {
+public:
+    explicit Writer(Sink sink = Sink{}) : sink_(std::move(sink)) {}
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    Writer(Writer&&) = delete;
+    Writer& operator=(Writer&&) = delete;
+
+    void write(std::string_view text)
+    {
+        if (text.size() > buffer_.size() - used_) {
+            flush();
+            if (text.size() > buffer_.size()) {
+                put(text.data(), text.size());
+                return;
+            }
+        }
+        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+
+    // In decimal, with a "-" for a negative number and nothing else.
+    void write(std::int32_t number)
+    {
+        constexpr std::size_t widest = 11; // "-2147483648"
+        if (buffer_.size() - used_ < widest) {
+            flush();
+        }
+        char* const at = buffer_.data() + used_;
+        used_ += static_cast<std::size_t>(std::to_chars(at, at + widest, number).ptr - at);
+    }
+
+    void flush()
+    {
+        put(buffer_.data(), used_);
+        used_ = 0;
+    }
+
+private:
+    void put(const char* data, std::size_t size)
+    {
+        while (size > 0 && !failed_) {
+            const std::size_t done = sink_.write(data, size);
+            failed_ = done == 0;
+            data += done;
+            size -= done;
+        }
+    }
+
+    Sink sink_;
+    std::array<char, block_size> buffer_; // not cleared: only bytes put here are read
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+// Numbers read from bytes that `Source::read` (with the contract of
+// read_input) delivers in blocks of any size, so that a number may be split
+// anywhere between two of them.
+//
+// One read skips white space, takes at most one sign directly before the
+// digits, then decimal digits as long as they come; the first other byte is
+// left for the next read. Once the input has failed (a bad number) or ended,
+// every later read takes nothing and asks the source for nothing.
+template <class Source>
+class Reader {
+public:
+    explicit Reader(Source source) : source_(std::move(source)) {}
+
+    // Reads one number into `target`. False when nothing was stored: the
+    // input had already stopped, or ended in white space. True when a value
+    // was stored: the number, or for a bad number 0 (no digit after the
+    // optional sign) or the bound on its side (out of range), after which
+    // the input has failed.
+    bool read(std::int32_t& target)
+    {
+        if (stopped_) {
+            return false;
+        }
+        int c = peek();
+        while (is_space(c)) {
+            c = next();
+        }
+        if (c < 0) {
+            stopped_ = true;
+            return false;
+        }
+        const bool negative = c == '-';
+        if (c == '-' || c == '+') {
+            c = next();
+        }
+        if (!is_digit(c)) {
+            stopped_ = true;
+            target = 0;
+            return true;
+        }
+        // Leading zeros add nothing; past the largest magnitude of either
+        // side the value stays there, however many digits follow.
+        constexpr std::uint64_t beyond = (std::uint64_t{1} << 31) + 1;
+        std::uint64_t magnitude = 0;
+        do {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+            if (magnitude > beyond) {
+                magnitude = beyond;
+            }
+            c = next();
+        } while (is_digit(c));
+        stopped_ = c < 0; // the input ended right after the number
+
+        constexpr std::uint64_t most = std::uint64_t{1} << 31; // of -2147483648
+        const std::uint64_t limit = negative ? most : most - 1;
+        if (magnitude > limit) {
+            stopped_ = true;
+            magnitude = limit;
+        }
+        const auto value = static_cast<std::int64_t>(magnitude);
+        target = static_cast<std::int32_t>(negative ? -value : value);
+        return true;
+    }
+
+private:
+    static bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+    // The byte at the read position, or -1 at the end of the input. When the
+    // buffer is used up this reads the next block, the only place where the
+    // program can wait; after the end it asks the source for nothing more.
+    int peek()
+    {
+        if (pos_ == len_) {
+            if (ended_) {
+                return -1;
+            }
+            pos_ = 0;
+            len_ = source_.read(buffer_.data(), buffer_.size());
+            if (len_ == 0) {
+                ended_ = true;
+                return -1;
+            }
+        }
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
+
+    // Moves past the byte at the read position; returns the one after it.
+    int next()
+    {
+        ++pos_;
+        return peek();
+    }
+
+    Source source_;
+    std::array<char, block_size> buffer_; // not cleared: only bytes put here are read
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool ended_ = false;   // the source has reported the end
+    bool stopped_ = false; // failed or ended: reads take nothing
+};
+
+// The standard streams, as the program uses them.
+
+struct StandardOutput {
+    std::size_t write(const char* data, std::size_t size) noexcept
+    {
+        return write_output(data, size);
+    }
+};
+
+using Output = Writer<StandardOutput>;
+
+// Standard input, which first sends out everything written so far: the
+// program is about to wait for its user.
+class StandardInput {
+public:
+    explicit StandardInput(Output& out) : out_(&out) {}
+    std::size_t read(char* data, std::size_t size) noexcept
+    {
+        out_->flush();
+        return read_input(data, size);
+    }
+
+private:
+    Output* out_;
+};
+
+using Input = Reader<StandardInput>;
+
+} // namespace console

@@ -1,0 +1,33 @@
+// Fuzz target: arbitrary bytes, cut into arbitrary pieces, read by the
+// program's number reader and by the model, which must agree on every read.
+//
+// The first byte says how many of the bytes after it (at most 15) are piece
+// sizes, used in turn; the rest is the input. With no piece sizes the input
+// arrives in whole blocks.
+
+#include "reader_check.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    const std::size_t count = std::min<std::size_t>(data[0] % 16, size - 1);
+    const std::vector<std::size_t> pieces(data + 1, data + 1 + count);
+    const std::string input(data + 1 + count, data + size);
+    const std::string difference = reader_check::compare(input, pieces);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "reader and model differ: %s\n", difference.c_str());
+        std::abort();
+    }
+    return 0;
+}

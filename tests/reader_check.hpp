@@ -1,0 +1,101 @@
+// Runs the program's number reader in-process on given bytes, delivered in
+// pieces of given sizes, and compares every read with the model: the value
+// stored, whether one was stored, and which bytes the reader asked for.
+#pragma once
+
+#include "console.hpp"
+#include "model.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reader_check {
+
+// The bytes and how they are cut, shared by the source and the check.
+struct Feed {
+    std::string_view bytes;
+    std::vector<std::size_t> pieces; // sizes, used in turn; 0 is taken as 1
+    std::size_t next_piece = 0;
+    std::size_t delivered = 0;       // bytes handed out so far
+    std::size_t last_start = 0;      // where the last request began
+    bool ended = false;              // the end has been reported
+    bool asked_after_end = false;
+};
+
+// A source that hands out the next piece per read, as a slow writer would.
+class Pieces {
+public:
+    explicit Pieces(Feed& feed) : feed_(&feed) {}
+    std::size_t read(char* data, std::size_t size)
+    {
+        Feed& f = *feed_;
+        if (f.ended) {
+            f.asked_after_end = true;
+        }
+        f.last_start = f.delivered;
+        if (f.delivered == f.bytes.size()) {
+            f.ended = true;
+            return 0;
+        }
+        std::size_t piece = f.pieces.empty() ? size : f.pieces[f.next_piece++ % f.pieces.size()];
+        piece = std::max<std::size_t>(1, std::min({piece, size, f.bytes.size() - f.delivered}));
+        f.bytes.copy(data, piece, f.delivered);
+        f.delivered += piece;
+        return piece;
+    }
+
+private:
+    Feed* feed_;
+};
+
+inline std::string show(const std::optional<std::int32_t>& v)
+{
+    return v ? std::to_string(*v) : std::string("nothing");
+}
+
+// Empty when the reader agrees with the model on every read until both
+// have stopped (and one read more); otherwise what differed first.
+inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces)
+{
+    Feed feed{bytes, std::move(pieces)};
+    // The reader holds a whole input block: on the heap, not the stack.
+    auto reader = std::make_unique<console::Reader<Pieces>>(Pieces{feed});
+    model::Input model(bytes);
+    for (int read = 0;; ++read) {
+        const std::optional<std::int32_t> want = model.read();
+        constexpr std::int32_t untouched = 123456789;
+        std::int32_t target = untouched;
+        const bool stored = reader->read(target);
+        const std::string where = "read " + std::to_string(read) + ": ";
+        if (stored != want.has_value() || (stored && target != *want)) {
+            return where + "stored " + (stored ? std::to_string(target) : "nothing") +
+                   ", the model " + show(want);
+        }
+        if (!stored && target != untouched) {
+            return where + "stored nothing, yet changed its target to " + std::to_string(target);
+        }
+        if (feed.last_start > model.position()) {
+            return where + "asked for bytes from " + std::to_string(feed.last_start) +
+                   " on, before it needed more than " + std::to_string(model.position());
+        }
+        if (feed.asked_after_end) {
+            return where + "asked for more after the end of the input";
+        }
+        if (!want) {
+            // Both have stopped: one read more must take nothing.
+            std::int32_t later = untouched;
+            if (reader->read(later) || later != untouched || feed.asked_after_end) {
+                return where + "took something after the input had stopped";
+            }
+            return "";
+        }
+    }
+}
+
+} // namespace reader_check

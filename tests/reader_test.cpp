@@ -1,0 +1,122 @@
+// The program's number reader in-process against the model, on random byte
+// strings and on number-shaped inputs, each delivered in random pieces so
+// that numbers are split at every place. Fast enough for long runs:
+//   MINIMUM_SEED=7 MINIMUM_READER_CASES=1000000 build/release/tests/minimum_tests --gtest_filter='Reader.*'
+
+#include "reader_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::uint64_t setting(const char* name, std::uint64_t fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+class Inputs {
+public:
+    explicit Inputs(std::uint64_t seed) : random_(seed) {}
+
+    // Bytes of any kind, weighted towards those a number is made of.
+    std::string bytes()
+    {
+        static constexpr std::string_view common = "0123456789+- \t\n\v\f\r";
+        std::string text(pick(0, 40), '\0');
+        for (char& c : text) {
+            c = pick(0, 3) == 0 ? static_cast<char>(pick(0, 255))
+                                : common[pick(0, common.size() - 1)];
+        }
+        return text;
+    }
+
+    // Numbers and near-numbers between runs of white space.
+    std::string numbers()
+    {
+        static constexpr std::array<std::string_view, 12> odd{
+            "2147483647", "-2147483648", "2147483648", "-2147483649", "4294967296", "+",
+            "-",          "+-1",         "0x1A",       "3.7",         "-0",         "+0"};
+        static constexpr std::string_view spaces = " \t\n\v\f\r";
+        std::string text;
+        for (int count = pick(0, 12); count > 0; --count) {
+            for (int blank = pick(0, 2); blank > 0; --blank) {
+                text += spaces[pick(0, spaces.size() - 1)];
+            }
+            switch (pick(0, 5)) {
+            case 0:
+                text += odd[pick(0, odd.size() - 1)];
+                break;
+            case 1: // long runs of digits, with leading zeros or without
+                text += pick(0, 1) == 0 ? "-" : "";
+                text += std::string(pick(0, 30), '0');
+                for (int digits = pick(1, 25); digits > 0; --digits) {
+                    text += static_cast<char>('0' + pick(0, 9));
+                }
+                break;
+            default:
+                text += std::to_string(
+                    std::uniform_int_distribution<std::int64_t>(-3000000000, 3000000000)(random_));
+            }
+        }
+        return text;
+    }
+
+    // Piece sizes: from a byte at a time, as a slow writer gives them, to
+    // whole blocks.
+    std::vector<std::size_t> pieces()
+    {
+        static constexpr std::array<std::size_t, 6> largest{1, 2, 3, 7, 64, 1 << 20};
+        const std::size_t most = largest[pick(0, largest.size() - 1)];
+        std::vector<std::size_t> sizes(pick(1, 8));
+        for (std::size_t& size : sizes) {
+            size = std::uniform_int_distribution<std::size_t>(1, most)(random_);
+        }
+        return sizes;
+    }
+
+private:
+    std::size_t pick(std::size_t low, std::size_t high)
+    {
+        return std::uniform_int_distribution<std::size_t>(low, high)(random_);
+    }
+
+    std::mt19937_64 random_;
+};
+
+TEST(Reader, MatchesTheModelOnRandomInputsInRandomPieces)
+{
+    const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
+    const std::uint64_t cases = setting("MINIMUM_READER_CASES", 100000);
+    Inputs inputs(seed);
+    for (std::uint64_t c = 0; c < cases; ++c) {
+        const std::string input = c % 2 == 0 ? inputs.bytes() : inputs.numbers();
+        const std::vector<std::size_t> pieces = inputs.pieces();
+        const std::string difference = reader_check::compare(input, pieces);
+        ASSERT_EQ(difference, "") << "seed " << seed << ", case " << c << ", input "
+                                  << testing::PrintToString(input) << ", pieces "
+                                  << testing::PrintToString(pieces);
+    }
+}
+
+// Numbers longer than a whole block, split across several reads.
+TEST(Reader, NumbersLongerThanABlock)
+{
+    const std::string nines(3 * console::block_size, '9');
+    const std::string zeros(3 * console::block_size, '0');
+    for (const std::string& input :
+         {nines + " 5", "-" + nines + " 5", zeros + "42 -" + zeros + "7 " + zeros}) {
+        EXPECT_EQ(reader_check::compare(input, {}), "") << input.size() << " bytes";
+        EXPECT_EQ(reader_check::compare(input, {4093, 1, 65536}), "") << input.size() << " bytes";
+    }
+}
+
+} // namespace
