@@ -46,8 +46,7 @@ std::size_t write_output(const char* data, std::size_t size) noexcept;
 // Output gathered in a buffer and handed to `Sink::write` (with the contract
 // of write_output) in blocks. After a failed write every later write is
 // skipped: nothing is reported, and the run goes on.
-template <class Sink>
-class Writer {
+template <class Sink> class Writer {
 public:
     explicit Writer(Sink sink = Sink{}) : sink_(std::move(sink)) {}
     ~Writer() { flush(); }
@@ -111,8 +110,7 @@ private:
 // digits, then decimal digits as long as they come; the first other byte is
 // left for the next read. Once the input has failed (a bad number) or ended,
 // every later read takes nothing and asks the source for nothing.
-template <class Source>
-class Reader {
+template <class Source> class Reader {
 public:
     explicit Reader(Source source) : source_(std::move(source)) {}
 
@@ -173,17 +171,14 @@ private:
 
     // The byte at the read position, or -1 at the end of the input. When the
     // buffer is used up this reads the next block, the only place where the
-    // program can wait; after the end it asks the source for nothing more.
+    // program can wait. Every read that meets the end stops the input, so
+    // the source is never asked again after it has reported the end.
     int peek()
     {
         if (pos_ == len_) {
-            if (ended_) {
-                return -1;
-            }
             pos_ = 0;
             len_ = source_.read(buffer_.data(), buffer_.size());
             if (len_ == 0) {
-                ended_ = true;
                 return -1;
             }
         }
@@ -201,7 +196,6 @@ private:
     std::array<char, block_size> buffer_; // not cleared: only bytes put here are read
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    bool ended_ = false;   // the source has reported the end
     bool stopped_ = false; // failed or ended: reads take nothing
 };
 

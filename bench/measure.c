@@ -1,14 +1,18 @@
-/* Runs programs on one input, interleaved round after round, and prints
-   for each run its CPU time (user + system, from the kernel's accounting)
-   and its peak resident memory:
-     measure ROUNDS INPUT PROGRAM...
-   prints lines "PROGRAM SECONDS KIB". Standard output goes to /dev/null. */
+/* Runs programs on one input, interleaved round after round, and prints for
+   each run its CPU time (user + system, from the kernel's accounting), its
+   wall time from start to exit, and its peak resident memory:
+     measure ROUNDS INPUT null|pipe PROGRAM...
+   prints lines "PROGRAM CPU_SECONDS WALL_SECONDS KIB". Standard output goes
+   to /dev/null, or into a pipe that this process reads to the end (its own
+   reading is not counted in the program's CPU time). */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 static double seconds(struct timeval t)
@@ -16,15 +20,30 @@ static double seconds(struct timeval t)
     return (double)t.tv_sec + (double)t.tv_usec / 1e6;
 }
 
+static double now(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        fputs("usage: measure ROUNDS INPUT PROGRAM...\n", stderr);
+    if (argc < 5 || (strcmp(argv[3], "null") != 0 && strcmp(argv[3], "pipe") != 0)) {
+        fputs("usage: measure ROUNDS INPUT null|pipe PROGRAM...\n", stderr);
         return 2;
     }
     const int rounds = atoi(argv[1]);
+    const int to_pipe = strcmp(argv[3], "pipe") == 0;
+    static char sink[1 << 16];
     for (int round = 0; round < rounds; ++round) {
-        for (int p = 3; p < argc; ++p) {
+        for (int p = 4; p < argc; ++p) {
+            int fds[2] = {-1, -1};
+            if (to_pipe && pipe(fds) != 0) {
+                perror("pipe");
+                return 1;
+            }
+            const double start = now();
             const pid_t pid = fork();
             if (pid < 0) {
                 perror("fork");
@@ -32,12 +51,22 @@ int main(int argc, char** argv)
             }
             if (pid == 0) {
                 const int in = open(argv[2], O_RDONLY);
-                const int out = open("/dev/null", O_WRONLY);
+                const int out = to_pipe ? fds[1] : open("/dev/null", O_WRONLY);
                 if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) {
                     _exit(127);
                 }
+                if (to_pipe) {
+                    close(fds[0]);
+                    close(fds[1]);
+                }
                 execl(argv[p], argv[p], (char*)NULL);
                 _exit(127);
+            }
+            if (to_pipe) {
+                close(fds[1]);
+                while (read(fds[0], sink, sizeof sink) > 0) {
+                }
+                close(fds[0]);
             }
             int status = 0;
             struct rusage usage;
@@ -46,8 +75,9 @@ int main(int argc, char** argv)
                 fprintf(stderr, "%s failed\n", argv[p]);
                 return 1;
             }
-            printf("%s %.6f %ld\n", argv[p], seconds(usage.ru_utime) + seconds(usage.ru_stime),
-                   usage.ru_maxrss);
+            const double wall = now() - start;
+            printf("%s %.6f %.6f %ld\n", argv[p], seconds(usage.ru_utime) + seconds(usage.ru_stime),
+                   wall, usage.ru_maxrss);
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 #   install_test.sh prefix  BUILD_DIR   cmake --install into a scratch prefix
 #   install_test.sh manual  BUILD_DIR   the installed manual page renders cleanly
 #   install_test.sh package BUILD_DIR   the Debian package unpacks and runs
+#   install_test.sh libraries BUILD_DIR the installed program needs only libc
 set -euo pipefail
 mode=$1
 build=$2
@@ -50,6 +51,15 @@ package)
     dpkg-deb -x "$deb" "$scratch/root"
     check_program "$scratch/root/usr/bin/minimum"
     test -f "$scratch/root/usr/share/man/man1/minimum.1"
+    ;;
+libraries)
+    # No C++ runtime library at run time: the program starts like a C one.
+    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+    needed=$(readelf -d "$scratch/prefix/bin/minimum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    if [[ $needed != libc.so.6 ]]; then
+        echo "the program needs: $needed" >&2
+        exit 1
+    fi
     ;;
 *)
     echo "unknown mode $mode" >&2

@@ -123,11 +123,13 @@ int open_fd(const char* path, int flags)
     return fd;
 }
 
-// Reads what is there from fd into text; false at end of stream.
-bool drain(int fd, std::string& text, std::size_t limit = std::numeric_limits<std::size_t>::max())
+// Reads what is there from fd into text, at most `piece` bytes, and never
+// more than `limit` in all; false at end of stream.
+bool drain(int fd, std::string& text, std::size_t limit = std::numeric_limits<std::size_t>::max(),
+           std::size_t piece = std::numeric_limits<std::size_t>::max())
 {
     std::array<char, 65536> chunk{};
-    const std::size_t want = std::min(chunk.size(), limit - std::min(limit, text.size()));
+    const std::size_t want = std::min({chunk.size(), piece, limit - std::min(limit, text.size())});
     if (want == 0) {
         return false;
     }
@@ -144,8 +146,7 @@ bool drain(int fd, std::string& text, std::size_t limit = std::numeric_limits<st
 
 int remaining_ms(Clock::time_point deadline)
 {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
@@ -239,8 +240,110 @@ Ends open_output(Output kind)
 
 const char* program()
 {
-    return MINIMUM_PROGRAM;
+    const char* chosen = std::getenv("MINIMUM_PROGRAM");
+    return chosen != nullptr && *chosen != '\0' ? chosen : MINIMUM_PROGRAM;
 }
+
+namespace {
+
+void set_nonblocking(int fd)
+{
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+        fail("fcntl");
+    }
+}
+
+// The test's side of one run: feeds the child's standard input and
+// collects its standard output and error, at the pace the options ask for.
+class Exchange {
+public:
+    Exchange(std::string_view input, const Options& options, int feed, int out, int err)
+        : input_(input), options_(options), feed_(feed), out_(out), err_(err)
+    {
+        if (input_.empty()) {
+            close_fd(feed_);
+        }
+    }
+    ~Exchange()
+    {
+        close_fd(feed_);
+        close_fd(out_);
+        close_fd(err_);
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+    Exchange(Exchange&&) = delete;
+    Exchange& operator=(Exchange&&) = delete;
+
+    // Until the child has closed its output and error; false at the deadline.
+    bool run(Result& result, Clock::time_point deadline)
+    {
+        while (feed_ >= 0 || out_ >= 0 || err_ >= 0) {
+            const Clock::time_point now = Clock::now();
+            std::array<pollfd, 3> watch{{{next_feed_ <= now ? feed_ : -1, POLLOUT, 0},
+                                         {next_read_ <= now ? out_ : -1, POLLIN, 0},
+                                         {err_, POLLIN, 0}}};
+            const int ready = ::poll(watch.data(), watch.size(), remaining_ms(wake(now, deadline)));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready < 0 || (ready == 0 && Clock::now() >= deadline)) {
+                return false;
+            }
+            if (watch[0].revents != 0) {
+                feed_some();
+            }
+            if (watch[1].revents != 0) {
+                if (!drain(out_, result.out, options_.keep, options_.read_piece)) {
+                    close_fd(out_);
+                }
+                next_read_ = Clock::now() + options_.read_pause;
+            }
+            if (watch[2].revents != 0 && !drain(err_, result.err)) {
+                close_fd(err_);
+            }
+        }
+        return true;
+    }
+
+private:
+    // The deadline, or sooner the end of a slow writer's or reader's rest.
+    Clock::time_point wake(Clock::time_point now, Clock::time_point deadline) const
+    {
+        Clock::time_point at = deadline;
+        if (feed_ >= 0 && next_feed_ > now) {
+            at = std::min(at, next_feed_);
+        }
+        if (out_ >= 0 && next_read_ > now) {
+            at = std::min(at, next_read_);
+        }
+        return at;
+    }
+
+    void feed_some()
+    {
+        const std::size_t piece = std::min(options_.feed_piece, input_.size() - fed_);
+        const ssize_t put = ::write(feed_, input_.data() + fed_, piece);
+        if (put > 0) {
+            fed_ += static_cast<std::size_t>(put);
+            next_feed_ = Clock::now() + options_.feed_pause;
+        }
+        if ((put < 0 && errno != EAGAIN && errno != EINTR) || fed_ == input_.size()) {
+            close_fd(feed_); // done, or the child stopped reading
+        }
+    }
+
+    std::string_view input_;
+    const Options& options_;
+    int feed_;
+    int out_;
+    int err_;
+    std::size_t fed_ = 0;
+    Clock::time_point next_feed_ = Clock::now();
+    Clock::time_point next_read_ = Clock::now();
+};
+
+} // namespace
 
 Result run(std::string_view input, const Options& options)
 {
@@ -249,52 +352,27 @@ Result run(std::string_view input, const Options& options)
 
     auto [child_in, feed] = open_input(options.in, input);
     auto [child_out, from_child] = open_output(options.out);
+    if (options.nonblocking_input) {
+        set_nonblocking(child_in);
+    }
+    if (options.nonblocking_output) {
+        set_nonblocking(child_out);
+    }
 
     std::array<int, 2> err_fds{};
     make_pipe(err_fds);
-    int err_from_child = err_fds[0];
+    const int err_from_child = err_fds[0];
 
     const pid_t pid = start(child_in, child_out, err_fds[1]);
     close_fd(child_in);
     close_fd(child_out);
     close_fd(err_fds[1]);
 
-    const Clock::time_point deadline = Clock::now() + options.timeout;
-    std::size_t fed = 0;
-    if (feed >= 0 && input.empty()) {
-        close_fd(feed);
+    Exchange exchange(input, options, feed, from_child, err_from_child);
+    if (!exchange.run(result, Clock::now() + options.timeout)) {
+        result.timed_out = true;
+        ::kill(pid, SIGKILL);
     }
-    while (feed >= 0 || from_child >= 0 || err_from_child >= 0) {
-        std::array<pollfd, 3> watch{
-            {{feed, POLLOUT, 0}, {from_child, POLLIN, 0}, {err_from_child, POLLIN, 0}}};
-        const int ready = ::poll(watch.data(), watch.size(), remaining_ms(deadline));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
-            result.timed_out = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        if (watch[0].revents != 0) {
-            const ssize_t put = ::write(feed, input.data() + fed, input.size() - fed);
-            if (put > 0) {
-                fed += static_cast<std::size_t>(put);
-            }
-            if ((put < 0 && errno != EAGAIN && errno != EINTR) || fed == input.size()) {
-                close_fd(feed); // done, or the child stopped reading
-            }
-        }
-        if (watch[1].revents != 0 && !drain(from_child, result.out, options.keep)) {
-            close_fd(from_child);
-        }
-        if (watch[2].revents != 0 && !drain(err_from_child, result.err)) {
-            close_fd(err_from_child);
-        }
-    }
-    close_fd(feed);
-    close_fd(from_child);
-    close_fd(err_from_child);
     result.status = wait_for(pid);
     return result;
 }
@@ -313,7 +391,7 @@ std::string describe(const Result& result)
     return "wait status " + std::to_string(result.status);
 }
 
-Session::Session(Kind kind) : kind_(kind)
+Session::Session(Kind kind, bool nonblocking_input) : kind_(kind)
 {
     ignore_broken_pipes();
     std::array<int, 2> err_fds{};
@@ -334,6 +412,9 @@ Session::Session(Kind kind) : kind_(kind)
         std::array<int, 2> out_fds{};
         make_pipe(in_fds);
         make_pipe(out_fds);
+        if (nonblocking_input) {
+            set_nonblocking(in_fds[0]);
+        }
         pid_ = start(in_fds[0], out_fds[1], err_fds[1]);
         ::close(in_fds[0]);
         ::close(out_fds[1]);

@@ -35,6 +35,18 @@ struct Options {
     // reading end while the child goes on.
     std::size_t keep = std::numeric_limits<std::size_t>::max();
     std::chrono::seconds timeout{300};
+    // With Input::pipe and Output::pipe: the child's end left non-blocking,
+    // as a launcher built on an event loop leaves its pipes.
+    bool nonblocking_input = false;
+    bool nonblocking_output = false;
+    // A slow writer: the input fed this many bytes at a time, with a pause
+    // after each piece.
+    std::size_t feed_piece = std::numeric_limits<std::size_t>::max();
+    std::chrono::milliseconds feed_pause{0};
+    // A slow reader: the output read this many bytes at a time, with a pause
+    // after each piece.
+    std::size_t read_piece = std::numeric_limits<std::size_t>::max();
+    std::chrono::milliseconds read_pause{0};
 };
 
 struct Result {
@@ -44,8 +56,9 @@ struct Result {
     bool timed_out = false;
 };
 
-// The program under test, with the wrapper from MINIMUM_WRAPPER (for example
-// a valgrind command line) put before it when that is set.
+// The program under test: MINIMUM_PROGRAM when that is set, else the one
+// this build made. It is started behind the words of MINIMUM_WRAPPER (for
+// example a valgrind command line, or wine) when that is set.
 const char* program();
 
 Result run(std::string_view input, const Options& options = {});
@@ -59,7 +72,9 @@ class Session {
 public:
     enum class Kind { pipes, terminal };
 
-    explicit Session(Kind kind);
+    // With pipes, `nonblocking_input` leaves the child's end of its
+    // standard input non-blocking.
+    explicit Session(Kind kind, bool nonblocking_input = false);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

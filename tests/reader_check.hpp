@@ -22,9 +22,9 @@ struct Feed {
     std::string_view bytes;
     std::vector<std::size_t> pieces; // sizes, used in turn; 0 is taken as 1
     std::size_t next_piece = 0;
-    std::size_t delivered = 0;       // bytes handed out so far
-    std::size_t last_start = 0;      // where the last request began
-    bool ended = false;              // the end has been reported
+    std::size_t delivered = 0;  // bytes handed out so far
+    std::size_t last_start = 0; // where the last request began
+    bool ended = false;         // the end has been reported
     bool asked_after_end = false;
 };
 

@@ -1,7 +1,8 @@
 // The program's number reader in-process against the model, on random byte
 // strings and on number-shaped inputs, each delivered in random pieces so
 // that numbers are split at every place. Fast enough for long runs:
-//   MINIMUM_SEED=7 MINIMUM_READER_CASES=1000000 build/release/tests/minimum_tests --gtest_filter='Reader.*'
+//   MINIMUM_SEED=7 MINIMUM_READER_CASES=1000000 build/release/tests/minimum_tests
+//   --gtest_filter='Reader.*'
 
 #include "reader_check.hpp"
 
@@ -47,8 +48,8 @@ public:
             "-",          "+-1",         "0x1A",       "3.7",         "-0",         "+0"};
         static constexpr std::string_view spaces = " \t\n\v\f\r";
         std::string text;
-        for (int count = pick(0, 12); count > 0; --count) {
-            for (int blank = pick(0, 2); blank > 0; --blank) {
+        for (std::size_t count = pick(0, 12); count > 0; --count) {
+            for (std::size_t blank = pick(0, 2); blank > 0; --blank) {
                 text += spaces[pick(0, spaces.size() - 1)];
             }
             switch (pick(0, 5)) {
@@ -58,7 +59,7 @@ public:
             case 1: // long runs of digits, with leading zeros or without
                 text += pick(0, 1) == 0 ? "-" : "";
                 text += std::string(pick(0, 30), '0');
-                for (int digits = pick(1, 25); digits > 0; --digits) {
+                for (std::size_t digits = pick(1, 25); digits > 0; --digits) {
                     text += static_cast<char>('0' + pick(0, 9));
                 }
                 break;
@@ -112,8 +113,9 @@ TEST(Reader, NumbersLongerThanABlock)
 {
     const std::string nines(3 * console::block_size, '9');
     const std::string zeros(3 * console::block_size, '0');
-    for (const std::string& input :
-         {nines + " 5", "-" + nines + " 5", zeros + "42 -" + zeros + "7 " + zeros}) {
+    std::string leading_zeros = zeros;
+    leading_zeros.append("42 -").append(zeros).append("7 ").append(zeros);
+    for (const std::string& input : {nines + " 5", "-" + nines + " 5", leading_zeros}) {
         EXPECT_EQ(reader_check::compare(input, {}), "") << input.size() << " bytes";
         EXPECT_EQ(reader_check::compare(input, {4093, 1, 65536}), "") << input.size() << " bytes";
     }

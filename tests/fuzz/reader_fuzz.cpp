@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(data + 1 + count, data + size);
     const std::string difference = reader_check::compare(input, pieces);
     if (!difference.empty()) {
-        std::fprintf(stderr, "reader and model differ: %s\n", difference.c_str());
+        static_cast<void>(
+            std::fprintf(stderr, "reader and model differ: %s\n", difference.c_str()));
         std::abort();
     }
     return 0;

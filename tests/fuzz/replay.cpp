@@ -41,6 +41,6 @@ int main(int argc, char** argv)
             ++replayed;
         }
     }
-    std::printf("%d inputs replayed\n", replayed);
+    static_cast<void>(std::printf("%d inputs replayed\n", replayed));
     return replayed > 0 ? 0 : 1;
 }

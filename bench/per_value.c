@@ -1,6 +1,6 @@
-/* The floor: reads standard input in large chunks, parses well-formed
-   numbers only, and makes one write per prompt, as every interactive run
-   must. No program that flushes before each read can do much less. */
+/* One write per value: reads standard input in large chunks, parses
+   well-formed numbers only, and makes one write per prompt, as a program
+   that flushes before every number must. */
 #include <stdio.h>
 #include <unistd.h>
 
