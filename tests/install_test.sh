@@ -3,6 +3,7 @@
 #   install_test.sh prefix  BUILD_DIR   cmake --install into a scratch prefix
 #   install_test.sh manual  BUILD_DIR   the installed manual page renders cleanly
 #   install_test.sh package BUILD_DIR   the Debian package unpacks and runs
+#   install_test.sh lintian BUILD_DIR   lintian finds no error and no warning
 #   install_test.sh libraries BUILD_DIR the installed program needs only libc
 set -euo pipefail
 mode=$1
@@ -28,11 +29,12 @@ case $mode in
 prefix)
     cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
     check_program "$scratch/prefix/bin/minimum"
-    test -f "$scratch/prefix/share/man/man1/minimum.1"
+    test -f "$scratch/prefix/share/man/man1/minimum.1.gz"
     ;;
 manual)
     cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-    page=$scratch/prefix/share/man/man1/minimum.1
+    page=$scratch/page.1
+    gzip -dc "$scratch/prefix/share/man/man1/minimum.1.gz" >"$page"
     # -ww turns on every warning; -z renders without printing.
     warnings=$(groff -ww -z -man "$page" 2>&1)
     if [[ -n $warnings ]]; then
@@ -50,7 +52,13 @@ package)
     dpkg-deb -f "$deb" Depends | grep -q libc6 || { echo "no computed dependencies" >&2; exit 1; }
     dpkg-deb -x "$deb" "$scratch/root"
     check_program "$scratch/root/usr/bin/minimum"
-    test -f "$scratch/root/usr/share/man/man1/minimum.1"
+    test -f "$scratch/root/usr/share/man/man1/minimum.1.gz"
+    ;;
+lintian)
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
+    deb=$(find "$scratch/package" -maxdepth 1 -name 'minimum_*.deb')
+    # Every tag of error or warning level fails; information is shown only.
+    lintian --fail-on error,warning --display-info "$deb"
     ;;
 libraries)
     # No C++ runtime library at run time: the program starts like a C one.

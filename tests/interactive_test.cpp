@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,50 +31,62 @@ constexpr auto patience = 20s;
 
 class Interactive : public testing::TestWithParam<Session::Kind> {
 protected:
-    Session session{GetParam()};
+    void SetUp() override
+    {
+        if (GetParam() == Session::Kind::terminal && testing_process::program_is_for_windows()) {
+            GTEST_SKIP() << "needs a POSIX pseudo-terminal as the console, which a Windows "
+                            "program under Wine does not get";
+        }
+        started_.emplace(GetParam());
+    }
+
+    Session& session() { return *started_; }
 
     // Sends `answer`, then requires exactly `reply` to arrive.
     void step(const std::string& answer, const std::string& reply)
     {
-        session.send(answer);
-        EXPECT_EQ(session.receive(reply.size(), patience), reply) << "after sending " << answer;
+        session().send(answer);
+        EXPECT_EQ(session().receive(reply.size(), patience), reply) << "after sending " << answer;
     }
 
     void end_of_input()
     {
         if (GetParam() == Session::Kind::terminal) {
-            session.send_end_of_input();
+            session().send_end_of_input();
         } else {
-            session.close_input();
+            session().close_input();
         }
     }
 
     void expect_end(const std::string& rest)
     {
-        const auto r = session.finish();
+        const auto r = session().finish();
         EXPECT_EQ(r.out, rest);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(describe(r), "exit 0");
     }
+
+private:
+    std::optional<Session> started_;
 };
 
 TEST_P(Interactive, EachPromptArrivesBeforeTheProgramWaits)
 {
-    EXPECT_EQ(session.receive(2, patience), "n=");
+    EXPECT_EQ(session().receive(2, patience), "n=");
     // Nothing follows the prompt while the program waits for the count.
-    EXPECT_EQ(session.receive_for(100ms), "");
+    EXPECT_EQ(session().receive_for(100ms), "");
     step("4\n", "a[0]=");
     step("7\n", "a[1]=");
     step("-3\n", "a[2]=");
     step("5\n", "a[3]=");
-    EXPECT_EQ(session.receive_for(100ms), "");
+    EXPECT_EQ(session().receive_for(100ms), "");
     step("-3\n", expected::result(-3, 2));
     expect_end("");
 }
 
 TEST_P(Interactive, ValuesTypedOnOneLineNeedNoFurtherInput)
 {
-    EXPECT_EQ(session.receive(2, patience), "n=");
+    EXPECT_EQ(session().receive(2, patience), "n=");
     step("3\n", "a[0]=");
     // The program ends by itself: the test neither closes its input nor
     // sends an end-of-input key.
@@ -83,7 +96,7 @@ TEST_P(Interactive, ValuesTypedOnOneLineNeedNoFurtherInput)
 
 TEST_P(Interactive, EndOfInputWritesTheRemainingPromptsAndTheResult)
 {
-    EXPECT_EQ(session.receive(2, patience), "n=");
+    EXPECT_EQ(session().receive(2, patience), "n=");
     step("3\n", "a[0]=");
     step("5\n", "a[1]=");
     end_of_input();
@@ -92,7 +105,7 @@ TEST_P(Interactive, EndOfInputWritesTheRemainingPromptsAndTheResult)
 
 TEST_P(Interactive, EndOfInputBeforeTheCount)
 {
-    EXPECT_EQ(session.receive(2, patience), "n=");
+    EXPECT_EQ(session().receive(2, patience), "n=");
     end_of_input();
     expect_end("a[0]=" + expected::result(0, 1));
 }

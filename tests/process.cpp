@@ -244,6 +244,12 @@ const char* program()
     return chosen != nullptr && *chosen != '\0' ? chosen : MINIMUM_PROGRAM;
 }
 
+bool program_is_for_windows()
+{
+    const char* platform = std::getenv("MINIMUM_PROGRAM_PLATFORM");
+    return platform != nullptr && std::string_view(platform) == "windows";
+}
+
 namespace {
 
 void set_nonblocking(int fd)

@@ -61,6 +61,11 @@ struct Result {
 // example a valgrind command line, or wine) when that is set.
 const char* program();
 
+// True when the program under test is a Windows one (MINIMUM_PROGRAM_PLATFORM
+// is "windows"), run through a wrapper such as Wine: tests that need a POSIX
+// console or a POSIX-only fault are skipped then.
+bool program_is_for_windows();
+
 Result run(std::string_view input, const Options& options = {});
 
 // "exit 0", "exit 3", "killed by signal 13" or "timed out": for messages and
