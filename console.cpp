@@ -90,6 +90,23 @@ bool wait_until_ready(int fd, short events)
     return true;
 }
 
+// Makes one read or write (`call`, on `fd`) through interruptions, and
+// through "not ready yet" by waiting for `events`. Returns its count, or 0
+// after any other error.
+template <class Call> std::size_t retried(int fd, short events, Call call)
+{
+    for (;;) {
+        const ssize_t done = call();
+        if (done >= 0) {
+            return static_cast<std::size_t>(done);
+        }
+        if (errno == EINTR || (not_ready(errno) && wait_until_ready(fd, events))) {
+            continue;
+        }
+        return 0;
+    }
+}
+
 } // namespace
 
 void prepare() noexcept
@@ -103,32 +120,14 @@ void prepare() noexcept
 // (EIO, EISDIR, EBADF and the like) end the input.
 std::size_t read_input(char* data, std::size_t size) noexcept
 {
-    for (;;) {
-        const ssize_t got = ::read(input_fd, data, clamp(size));
-        if (got >= 0) {
-            return static_cast<std::size_t>(got);
-        }
-        if (errno == EINTR || (not_ready(errno) && wait_until_ready(input_fd, POLLIN))) {
-            continue;
-        }
-        return 0;
-    }
+    return retried(input_fd, POLLIN, [&] { return ::read(input_fd, data, clamp(size)); });
 }
 
 // Every error but an interruption or "not ready yet" (EPIPE, ENOSPC, EBADF,
 // EIO and the like), and a write that takes nothing, end the output.
 std::size_t write_output(const char* data, std::size_t size) noexcept
 {
-    for (;;) {
-        const ssize_t put = ::write(output_fd, data, clamp(size));
-        if (put >= 0) {
-            return static_cast<std::size_t>(put);
-        }
-        if (errno == EINTR || (not_ready(errno) && wait_until_ready(output_fd, POLLOUT))) {
-            continue;
-        }
-        return 0;
-    }
+    return retried(output_fd, POLLOUT, [&] { return ::write(output_fd, data, clamp(size)); });
 }
 
 } // namespace console

@@ -8,12 +8,12 @@
 
 #include "model.hpp"
 #include "process.hpp"
+#include "setting.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,11 +22,7 @@ namespace {
 
 using testing_process::describe;
 
-std::uint64_t setting(const char* name, std::uint64_t fallback)
-{
-    const char* text = std::getenv(name);
-    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
-}
+using testing_setting::setting;
 
 class Generator {
 public:

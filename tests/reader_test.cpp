@@ -5,12 +5,12 @@
 //   --gtest_filter='Reader.*'
 
 #include "reader_check.hpp"
+#include "setting.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,11 +18,7 @@
 
 namespace {
 
-std::uint64_t setting(const char* name, std::uint64_t fallback)
-{
-    const char* text = std::getenv(name);
-    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
-}
+using testing_setting::setting;
 
 class Inputs {
 public:
