@@ -6,6 +6,8 @@ set -euo pipefail
 export WINEPREFIX=$1 WINEDEBUG=-all
 case $2 in
 start)
+    # The server needs the prefix's folder; the first wineboot fills it.
+    mkdir -p "$WINEPREFIX"
     # Everything to /dev/null: the server outlives this script, and must not
     # hold the test runner's pipes open.
     # A server left from an earlier run of this prefix goes first, so that
