@@ -202,7 +202,7 @@ private:
 // The standard streams, as the program uses them.
 
 struct StandardOutput {
-    std::size_t write(const char* data, std::size_t size) noexcept
+    static std::size_t write(const char* data, std::size_t size) noexcept
     {
         return write_output(data, size);
     }

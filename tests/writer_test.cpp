@@ -64,7 +64,7 @@ TEST(Writer, DeliversExactlyWhatWasWrittenAcrossBlocks)
         {
             const auto out = std::make_unique<Writer>(Recorder{record});
             // Enough pieces to cross several block boundaries at many offsets.
-            while (want.size() < 5 * console::block_size + round * 7) {
+            while (want.size() < 5 * console::block_size + static_cast<std::size_t>(round) * 7) {
                 if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
                     const std::string text(
                         std::uniform_int_distribution<std::size_t>(0, 30)(random),
