@@ -9,8 +9,8 @@
 // numbers that are already in the input buffer cost no write at all.
 //
 // The reader and the writer are templates over where their bytes come from
-// and go to, so that the tests can feed the reader in-process; the system
-// calls behind the standard streams are in console.cpp.
+// and go to, so that the tests can drive both in-process; the system calls
+// behind the standard streams are in console.cpp.
 #pragma once
 
 #include <array>

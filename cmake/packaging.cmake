@@ -15,13 +15,12 @@ set(CPACK_PACKAGE_CONTACT "${MINIMUM_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
-find_program(MINIMUM_GROFF groff)
-
 if(WIN32)
     install(TARGETS minimum RUNTIME DESTINATION .)
     install(FILES ${packaging}/windows/README.txt DESTINATION .)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
     # The manual page as plain text, for a system without man.
+    find_program(MINIMUM_GROFF groff)
     if(MINIMUM_GROFF)
         add_custom_command(OUTPUT ${generated}/minimum.txt
             COMMAND ${MINIMUM_GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/man/minimum.1

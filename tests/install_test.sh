@@ -6,23 +6,18 @@
 #   install_test.sh lintian BUILD_DIR   lintian finds no error and no warning
 #   install_test.sh libraries BUILD_DIR the installed program needs only libc
 set -euo pipefail
+shopt -s inherit_errexit
 mode=$1
 build=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-input='3 8 -4 5'
-want='n=a[0]=a[1]=a[2]=minimul este -4 si ordinul minimului este 2'
+source "$(dirname "$0")/check_program.sh"
 
-# Runs the given program on the input; fails unless its output is exactly
-# the expected one, its standard error empty and its status 0.
-check_program() {
-    local status=0
-    printf '%s' "$input" | "$1" >"$scratch/out" 2>"$scratch/err" || status=$?
-    if [[ $status -ne 0 || -s $scratch/err || "$(cat "$scratch/out")" != "$want" ]]; then
-        echo "$1: status $status, output '$(cat "$scratch/out")', error '$(cat "$scratch/err")'" >&2
-        exit 1
-    fi
+# Builds the Debian package into the scratch folder; prints its path.
+build_package() {
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
+    find "$scratch/package" -maxdepth 1 -name 'minimum_*.deb'
 }
 
 case $mode in
@@ -46,8 +41,7 @@ manual)
     done
     ;;
 package)
-    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
-    deb=$(find "$scratch/package" -maxdepth 1 -name 'minimum_*.deb')
+    deb=$(build_package)
     dpkg-deb -f "$deb" Package Version Depends Maintainer Description
     dpkg-deb -f "$deb" Depends | grep -q libc6 || { echo "no computed dependencies" >&2; exit 1; }
     dpkg-deb -x "$deb" "$scratch/root"
@@ -55,8 +49,7 @@ package)
     test -f "$scratch/root/usr/share/man/man1/minimum.1.gz"
     ;;
 lintian)
-    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
-    deb=$(find "$scratch/package" -maxdepth 1 -name 'minimum_*.deb')
+    deb=$(build_package)
     # Every tag of error or warning level fails; information is shown only.
     lintian --fail-on error,warning --display-info "$deb"
     ;;

@@ -161,6 +161,13 @@ int wait_for(pid_t pid)
     return status;
 }
 
+void set_nonblocking(int fd)
+{
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+        fail("fcntl");
+    }
+}
+
 // One stream of the child: the descriptor the child gets, and the end the
 // test keeps (-1 where there is none).
 struct Ends {
@@ -190,7 +197,7 @@ Ends open_input(Input kind, std::string_view input)
         std::array<int, 2> fds{};
         make_pipe(fds);
         ends = {fds[0], fds[1]};
-        ::fcntl(ends.ours, F_SETFL, O_NONBLOCK);
+        set_nonblocking(ends.ours);
         break;
     }
     case Input::file: {
@@ -234,29 +241,6 @@ Ends open_output(Output kind)
         break;
     }
     return ends;
-}
-
-} // namespace
-
-const char* program()
-{
-    const char* chosen = std::getenv("MINIMUM_PROGRAM");
-    return chosen != nullptr && *chosen != '\0' ? chosen : MINIMUM_PROGRAM;
-}
-
-bool program_is_for_windows()
-{
-    const char* platform = std::getenv("MINIMUM_PROGRAM_PLATFORM");
-    return platform != nullptr && std::string_view(platform) == "windows";
-}
-
-namespace {
-
-void set_nonblocking(int fd)
-{
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-        fail("fcntl");
-    }
 }
 
 // The test's side of one run: feeds the child's standard input and
@@ -350,6 +334,18 @@ private:
 };
 
 } // namespace
+
+const char* program()
+{
+    const char* chosen = std::getenv("MINIMUM_PROGRAM");
+    return chosen != nullptr && *chosen != '\0' ? chosen : MINIMUM_PROGRAM;
+}
+
+bool program_is_for_windows()
+{
+    const char* platform = std::getenv("MINIMUM_PROGRAM_PLATFORM");
+    return platform != nullptr && std::string_view(platform) == "windows";
+}
 
 Result run(std::string_view input, const Options& options)
 {

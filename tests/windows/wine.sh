@@ -7,11 +7,11 @@ export WINEPREFIX=$1 WINEDEBUG=-all
 case $2 in
 start)
     # The server needs the prefix's folder; the first wineboot fills it.
-    mkdir -p "$WINEPREFIX"
-    # Everything to /dev/null: the server outlives this script, and must not
-    # hold the test runner's pipes open.
     # A server left from an earlier run of this prefix goes first, so that
-    # the new one is started as a persistent one.
+    # the new one is started as a persistent one. Everything to /dev/null:
+    # the server outlives this script, and must not hold the test runner's
+    # pipes open.
+    mkdir -p "$WINEPREFIX"
     wineserver --kill </dev/null >/dev/null 2>&1 || true
     wineserver --wait </dev/null >/dev/null 2>&1 || true
     wineserver --persistent </dev/null >/dev/null 2>&1
