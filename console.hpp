@@ -13,7 +13,6 @@
 // behind the standard streams are in console.cpp.
 #pragma once
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +30,23 @@ inline constexpr std::size_t block_size = 65536;
 // of the system, and reports only what the reader and the writer act on.
 
 // Makes the standard streams ready for the run: a reader of standard output
-// that goes away ends no process, and no byte is translated on the way.
+// that goes away, or a limit on the size of the file it writes, ends no
+// process, and no byte is translated on the way.
 void prepare() noexcept;
+
+// The standard streams' buffers, of block_size bytes each. They are static
+// storage, as the C library keeps its own, not the stack: the program runs
+// under a small stack limit, and no page of them is touched before it is used.
+char* output_buffer() noexcept;
+char* input_buffer() noexcept;
 
 // Reads at most `size` bytes of standard input into `data`, waiting until
 // some arrive. Returns how many; 0 when the input has ended or failed.
+// GCC is told that `data` holds `size` bytes, so that a fortified build
+// checks the read against it at run time.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::access(write_only, 1, 2)]]
+#endif
 std::size_t read_input(char* data, std::size_t size) noexcept;
 
 // Writes some of the `size` bytes at `data` to standard output, waiting
@@ -43,12 +54,12 @@ std::size_t read_input(char* data, std::size_t size) noexcept;
 // standard output can take no more.
 std::size_t write_output(const char* data, std::size_t size) noexcept;
 
-// Output gathered in a buffer and handed to `Sink::write` (with the contract
-// of write_output) in blocks. After a failed write every later write is
-// skipped: nothing is reported, and the run goes on.
+// Output gathered in a buffer of block_size bytes at `buffer` and handed to
+// `Sink::write` (with the contract of write_output) in blocks. After a failed
+// write every later write is skipped: nothing is reported, and the run goes on.
 template <class Sink> class Writer {
 public:
-    explicit Writer(Sink sink = Sink{}) : sink_(std::move(sink)) {}
+    Writer(Sink sink, char* buffer) : sink_(std::move(sink)), buffer_(buffer) {}
     ~Writer() { flush(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -57,33 +68,38 @@ public:
 
     void write(std::string_view text)
     {
-        if (text.size() > buffer_.size() - used_) {
+        if (text.size() > block_size - used_) {
             flush();
-            if (text.size() > buffer_.size()) {
+            if (text.size() > block_size) {
                 put(text.data(), text.size());
                 return;
             }
         }
-        std::memcpy(buffer_.data() + used_, text.data(), text.size());
-        used_ += text.size();
+        if (!text.empty()) { // an empty view may have no storage at all
+            std::memcpy(buffer_ + used_, text.data(), text.size());
+            used_ += text.size();
+        }
     }
 
     // In decimal, with a "-" for a negative number and nothing else.
     void write(std::int32_t number)
     {
         constexpr std::size_t widest = 11; // "-2147483648"
-        if (buffer_.size() - used_ < widest) {
+        if (block_size - used_ < widest) {
             flush();
         }
-        char* const at = buffer_.data() + used_;
+        char* const at = buffer_ + used_;
         used_ += static_cast<std::size_t>(std::to_chars(at, at + widest, number).ptr - at);
     }
 
     void flush()
     {
-        put(buffer_.data(), used_);
+        put(buffer_, used_);
         used_ = 0;
     }
+
+    // True once the sink has refused a write: nothing written reaches it any more.
+    bool failed() const { return failed_; }
 
 private:
     void put(const char* data, std::size_t size)
@@ -97,14 +113,14 @@ private:
     }
 
     Sink sink_;
-    std::array<char, block_size> buffer_; // not cleared: only bytes put here are read
+    char* buffer_; // block_size bytes, not cleared: only bytes put here are read
     std::size_t used_ = 0;
     bool failed_ = false;
 };
 
 // Numbers read from bytes that `Source::read` (with the contract of
-// read_input) delivers in blocks of any size, so that a number may be split
-// anywhere between two of them.
+// read_input) delivers into the block_size bytes at `buffer` in pieces of any
+// size, so that a number may be split anywhere between two of them.
 //
 // One read skips white space, takes at most one sign directly before the
 // digits, then decimal digits as long as they come; the first other byte is
@@ -112,7 +128,7 @@ private:
 // every later read takes nothing and asks the source for nothing.
 template <class Source> class Reader {
 public:
-    explicit Reader(Source source) : source_(std::move(source)) {}
+    Reader(Source source, char* buffer) : source_(std::move(source)), buffer_(buffer) {}
 
     // Reads one number into `target`. False when nothing was stored: the
     // input had already stopped, or ended in white space. True when a value
@@ -165,6 +181,9 @@ public:
         return true;
     }
 
+    // True once the input has failed or ended: reads take nothing any more.
+    bool stopped() const { return stopped_; }
+
 private:
     static bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -177,7 +196,7 @@ private:
     {
         if (pos_ == len_) {
             pos_ = 0;
-            len_ = source_.read(buffer_.data(), buffer_.size());
+            len_ = source_.read(buffer_, block_size);
             if (len_ == 0) {
                 return -1;
             }
@@ -193,7 +212,7 @@ private:
     }
 
     Source source_;
-    std::array<char, block_size> buffer_; // not cleared: only bytes put here are read
+    char* buffer_; // block_size bytes, not cleared: only bytes put here are read
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool stopped_ = false; // failed or ended: reads take nothing
@@ -208,7 +227,10 @@ struct StandardOutput {
     }
 };
 
-using Output = Writer<StandardOutput>;
+class Output : public Writer<StandardOutput> {
+public:
+    Output() : Writer(StandardOutput{}, output_buffer()) {}
+};
 
 // Standard input, which first sends out everything written so far: the
 // program is about to wait for its user.
@@ -225,6 +247,17 @@ private:
     Output* out_;
 };
 
-using Input = Reader<StandardInput>;
+class Input : public Reader<StandardInput> {
+public:
+    explicit Input(Output& out) : Reader(StandardInput{out}, input_buffer()) {}
+};
+
+// True when nothing the program still does can be seen: the input has
+// stopped, so nothing more is read, and standard output has failed, so
+// nothing more is written.
+inline bool nothing_left_to_show(const Input& in, const Output& out)
+{
+    return in.stopped() && out.failed();
+}
 
 } // namespace console

@@ -12,7 +12,7 @@ int main()
 {
     console::prepare();
     console::Output out;
-    console::Input in{console::StandardInput{out}};
+    console::Input in{out};
 
     // A number that is never given (the input ended or failed before it)
     // leaves its variable as it was: the count then stands as 0 and the first
@@ -28,8 +28,10 @@ int main()
     in.read(minimum);
 
     // The values are compared as they arrive and not kept, so any count
-    // works in constant memory. A value never given takes no part.
-    for (std::int32_t i = 1; i < n; ++i) {
+    // works in constant memory. A value never given takes no part. Once the
+    // input has stopped and the output has failed, the rest of the dialogue
+    // could reach no one, and it ends there.
+    for (std::int32_t i = 1; i < n && !console::nothing_left_to_show(in, out); ++i) {
         out.write("a[");
         out.write(i);
         out.write("]=");

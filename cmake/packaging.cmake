@@ -1,12 +1,53 @@
-# What is installed, and the package made of it: on Windows a zip to hand
-# out (minimum.exe, a README, the manual rendered to text and the licence),
-# elsewhere the program with its manual page, and a Debian package that
-# lintian finds clean.
+# What is installed, and the packages made of it:
+#   Windows      a zip to hand out: minimum.exe, a README, the manual rendered
+#                to text and the licence
+#   static       a tarball for any Linux: the program, its manual page, the
+#                README and the licence
+#   other Linux  the program with its manual page and documents, as a Debian
+#                package (lintian-clean) and an RPM (rpmlint-clean)
+# Each archive is the same bytes from the same sources, wherever and whenever
+# it is made: its dates are the last commit's, its files in a fixed order
+# and owned by root.
 set(MINIMUM_MAINTAINER "Maintainer <maintainer@example.invalid>" CACHE STRING
-    "Maintainer named in the Debian package and its changelog")
+    "Maintainer named in the Debian package and its changelog, and the RPM's packager")
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${generated})
+
+# The processor's name in each kind of package.
+set(debian_arch_x86_64 amd64)
+set(debian_arch_aarch64 arm64)
+set(debian_arch_arm armhf)
+set(rpm_arch_x86_64 x86_64)
+set(rpm_arch_aarch64 aarch64)
+set(rpm_arch_arm armv7hl)
+set(windows_arch_x86_64 win64)
+set(windows_arch_aarch64 winarm64)
+set(windows_arch_x86 win32)
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
+if(processor STREQUAL "amd64")
+    set(processor x86_64)
+endif()
+
+# The date every packaged file carries: SOURCE_DATE_EPOCH when it is set,
+# else the last commit's, else the one kept in packaging/source-date-epoch
+# (for sources without their history).
+set(MINIMUM_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+if(NOT MINIMUM_SOURCE_DATE_EPOCH)
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            OUTPUT_VARIABLE MINIMUM_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+            ERROR_QUIET)
+    endif()
+endif()
+if(NOT MINIMUM_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    file(STRINGS ${packaging}/source-date-epoch MINIMUM_SOURCE_DATE_EPOCH LIMIT_COUNT 1)
+endif()
+set(CPACK_MINIMUM_SOURCE_DATE_EPOCH ${MINIMUM_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-project.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staged.cmake)
 
 set(CPACK_PACKAGE_NAME minimum)
 set(CPACK_PACKAGE_VENDOR "the minimum authors")
@@ -14,6 +55,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_CONTACT "${MINIMUM_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# The manual page with gzip -9n: no name and no date in the header.
+set(manual_gz ${generated}/minimum.1.gz)
+add_custom_command(OUTPUT ${manual_gz}
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/man/minimum.1 > ${manual_gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/minimum.1
+    VERBATIM)
 
 if(WIN32)
     install(TARGETS minimum RUNTIME DESTINATION .)
@@ -33,35 +80,73 @@ if(WIN32)
         message(STATUS "groff not found: the zip carries no manual")
     endif()
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME minimum-${PROJECT_VERSION}-win64)
-else()
-    include(GNUInstallDirs)
-    install(TARGETS minimum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-    # Debian's policy: the manual page and the changelog compressed with
-    # gzip -9n, and a machine-readable copyright file.
-    configure_file(${packaging}/debian/changelog.in ${generated}/changelog @ONLY)
-    add_custom_command(OUTPUT ${generated}/minimum.1.gz ${generated}/changelog.gz
-        COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/man/minimum.1 > ${generated}/minimum.1.gz
-        COMMAND gzip -9n -c ${generated}/changelog > ${generated}/changelog.gz
-        DEPENDS ${PROJECT_SOURCE_DIR}/man/minimum.1 ${generated}/changelog
-        VERBATIM)
-    add_custom_target(compressed_docs ALL
-        DEPENDS ${generated}/minimum.1.gz ${generated}/changelog.gz)
-    install(FILES ${generated}/minimum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    set(docs ${CMAKE_INSTALL_DATAROOTDIR}/doc/minimum)
-    install(FILES ${packaging}/debian/copyright ${generated}/changelog.gz DESTINATION ${docs})
-
-    set(CPACK_GENERATOR DEB)
-    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MINIMUM_MAINTAINER}")
-    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    # The extended description below the summary; CPack indents its lines.
-    file(READ ${packaging}/debian/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
-    string(STRIP "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
-    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_PACKAGE_FILE_NAME minimum-${PROJECT_VERSION}-${windows_arch_${processor}})
+    include(CPack)
+    return()
 endif()
+
+include(GNUInstallDirs)
+install(TARGETS minimum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+add_custom_target(compressed_manual ALL DEPENDS ${manual_gz})
+install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+if(MINIMUM_STATIC)
+    install(FILES README.md LICENSE DESTINATION .)
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_PACKAGE_FILE_NAME minimum-${PROJECT_VERSION}-linux-${processor})
+    include(CPack)
+    return()
+endif()
+
+# Debian's policy: the changelog compressed with gzip -9n, and a
+# machine-readable copyright file.
+configure_file(${packaging}/debian/changelog.in ${generated}/changelog @ONLY)
+add_custom_command(OUTPUT ${generated}/changelog.gz
+    COMMAND gzip -9n -c ${generated}/changelog > ${generated}/changelog.gz
+    DEPENDS ${generated}/changelog
+    VERBATIM)
+add_custom_target(compressed_changelog ALL DEPENDS ${generated}/changelog.gz)
+set(docs ${CMAKE_INSTALL_DATAROOTDIR}/doc/minimum)
+install(FILES ${packaging}/debian/copyright ${generated}/changelog.gz DESTINATION ${docs})
+
+file(READ ${packaging}/debian/description description)
+string(STRIP "${description}" description)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MINIMUM_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_arch_${processor}})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The extended description below the summary; CPack indents its lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${description}")
+# dpkg-shlibdeps reads only programs of this machine's own architecture; for
+# another one the C library versions the program needs are read off it at
+# packaging time instead (cpack-project.cmake).
+if(CMAKE_CROSSCOMPILING)
+    set(CPACK_MINIMUM_PROGRAM ${PROJECT_BINARY_DIR}/minimum${CMAKE_EXECUTABLE_SUFFIX})
+    set(CPACK_MINIMUM_OBJDUMP ${CMAKE_OBJDUMP})
+else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${description}")
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_arch_${processor}})
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+# The standard directories belong to the system's own packages.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/man /usr/share/man/man1)
+configure_file(${packaging}/rpm/changelog.in ${generated}/rpm-changelog @ONLY)
+set(CPACK_RPM_CHANGELOG_FILE ${generated}/rpm-changelog)
+# The packager, and a header that names no build machine and no build time
+# but the sources' own date.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${MINIMUM_MAINTAINER}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
 
 include(CPack)

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_process::describe;
+using testing_process::ran_cleanly;
 using testing_process::run;
 
 struct Case {
@@ -30,10 +30,7 @@ class Dialogue : public testing::TestWithParam<Case> {};
 TEST_P(Dialogue, WritesExactlyThePromptsAndTheResult)
 {
     const Case& c = GetParam();
-    const auto r = run(c.input);
-    EXPECT_EQ(r.out, c.output);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(describe(r), "exit 0");
+    EXPECT_TRUE(ran_cleanly(run(c.input), c.output));
 }
 
 using expected::prompts;
@@ -108,10 +105,8 @@ TEST_P(ManyValues, FindsTheMinimumAnywhere)
         for (int position = 1; position <= count; ++position) {
             input += ' ' + std::to_string(position == at ? -1000 : 1000 + position % 7);
         }
-        const auto r = run(input);
-        EXPECT_EQ(r.out, prompts(count) + result(-1000, at)) << "minimum at " << at;
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(describe(r), "exit 0");
+        EXPECT_TRUE(ran_cleanly(run(input), prompts(count) + result(-1000, at)))
+            << "minimum at " << at;
     }
 }
 
@@ -123,10 +118,7 @@ TEST(ManyValues, TieAfterTheHundredthValueKeepsTheFirst)
     for (int position = 1; position <= 150; ++position) {
         input += position == 120 || position == 140 ? " -5" : " 3";
     }
-    const auto r = run(input);
-    EXPECT_EQ(r.out, prompts(150) + result(-5, 120));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(describe(r), "exit 0");
+    EXPECT_TRUE(ran_cleanly(run(input), prompts(150) + result(-5, 120)));
 }
 
 } // namespace

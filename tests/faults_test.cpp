@@ -7,15 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
-using testing_process::describe;
 using testing_process::Input;
 using testing_process::Options;
 using testing_process::Output;
+using testing_process::program_is_for_windows;
+using testing_process::ran_cleanly;
 using testing_process::run;
 
 struct Fault {
@@ -31,16 +33,30 @@ void PrintTo(const Fault& f, std::ostream* os)
     *os << f.name;
 }
 
+bool visible(Output out)
+{
+    return out != Output::broken && out != Output::full && out != Output::closed;
+}
+
+bool a_socket(Output out)
+{
+    return out == Output::messages || out == Output::datagram || out == Output::udp;
+}
+
 class Faults : public testing::TestWithParam<Fault> {};
 
 TEST_P(Faults, ExitsZeroWithNothingOnStandardError)
 {
     const Fault& f = GetParam();
+    if (a_socket(f.options.out) && program_is_for_windows()) {
+        GTEST_SKIP() << "a socket as standard output is a POSIX descriptor; a Windows "
+                        "program under Wine gets it as a handle Wine cannot write to";
+    }
     const auto r = run(f.input, f.options);
-    EXPECT_EQ(describe(r), "exit 0");
-    EXPECT_EQ(r.err, "");
-    if (f.options.out == Output::pipe) {
-        EXPECT_EQ(r.out, f.output);
+    if (visible(f.options.out)) {
+        EXPECT_TRUE(ran_cleanly(r, f.output));
+    } else {
+        EXPECT_TRUE(ran_cleanly(r));
     }
 }
 
@@ -56,19 +72,54 @@ std::string long_input(int count)
     return input;
 }
 
+Options with(Output out, Input in = Input::pipe)
+{
+    Options options;
+    options.out = out;
+    options.in = in;
+    return options;
+}
+
+Options reader_leaves_after(std::size_t bytes)
+{
+    Options options = with(Output::pipe, Input::file);
+    options.keep = bytes;
+    return options;
+}
+
+// A run that ends as soon as nothing more can be seen: it takes a moment,
+// while writing every prompt of the largest count for no one takes tens of
+// seconds of CPU.
+Options soon(Options options)
+{
+    options.timeout = std::chrono::seconds(10);
+    return options;
+}
+
 const std::vector<Fault> faults{
-    {"output_is_a_pipe_nobody_reads", {Output::broken}, "3 1 2 3", ""},
-    {"output_reader_leaves_after_ten_bytes",
-     {Output::pipe, Input::file, 10},
-     long_input(200000),
+    {"output_is_a_pipe_nobody_reads", with(Output::broken), "3 1 2 3", ""},
+    {"output_reader_leaves_after_ten_bytes", reader_leaves_after(10), long_input(200000),
      expected::prompts(200000).substr(0, 10)},
-    {"output_is_a_full_device", {Output::full}, "3 1 2 3", ""},
-    {"output_is_closed", {Output::closed}, "3 1 2 3", ""},
-    {"input_is_closed", {Output::pipe, Input::closed}, "", empty_run},
-    {"input_and_output_are_closed", {Output::closed, Input::closed}, "", ""},
-    {"input_is_a_directory", {Output::pipe, Input::directory}, "", empty_run},
-    {"input_is_a_file", {Output::pipe, Input::file}, "3 4 -2 9", expected::run(3, -2, 2)},
-    {"long_run_into_a_full_device", {Output::full, Input::file}, long_input(200000), ""},
+    // Once the input has ended and the output has failed, the program stops:
+    // two thousand million prompts would reach no one.
+    {"huge_count_and_a_reader_that_leaves", soon(reader_leaves_after(100)), "2147483647 5",
+     expected::prompts(40).substr(0, 100)},
+    {"huge_count_into_a_full_device", soon(with(Output::full, Input::file)), "2147483647 5", ""},
+    {"output_is_a_full_device", with(Output::full), "3 1 2 3", ""},
+    {"output_is_closed", with(Output::closed), "3 1 2 3", ""},
+    {"input_is_closed", with(Output::pipe, Input::closed), "", empty_run},
+    {"input_and_output_are_closed", with(Output::closed, Input::closed), "", ""},
+    {"input_is_a_directory", with(Output::pipe, Input::directory), "", empty_run},
+    {"input_is_a_file", with(Output::pipe, Input::file), "3 4 -2 9", expected::run(3, -2, 2)},
+    {"output_is_a_file", with(Output::file, Input::file), long_input(20000),
+     expected::run(20000, 0, 1)},
+    {"long_run_into_a_full_device", with(Output::full, Input::file), long_input(200000), ""},
+    // A datagram socket takes each write as one message, and rejects one
+    // larger than it can carry: smaller ones must be offered instead.
+    {"output_is_a_unix_datagram_socket_with_a_small_buffer",
+     with(Output::datagram, Input::file), long_input(3000), expected::run(3000, 0, 1)},
+    {"output_is_a_udp_socket", with(Output::udp, Input::file), long_input(12000),
+     expected::run(12000, 0, 1)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, Faults, testing::ValuesIn(faults),
@@ -78,16 +129,9 @@ TEST(LargeInput, MillionDigitNumbersReadAsTheBounds)
 {
     const std::string many(1000000, '9');
     const std::string zeros(1000000, '0');
-    const auto r = run("3 " + many + " -" + many + " 1");
-    EXPECT_EQ(r.out, expected::run(3, 2147483647, 1));
-    EXPECT_EQ(describe(r), "exit 0");
-    EXPECT_EQ(r.err, "");
-
+    EXPECT_TRUE(ran_cleanly(run("3 " + many + " -" + many + " 1"), expected::run(3, 2147483647, 1)));
     // Leading zeros, however many, leave the value as it is.
-    const auto z = run("2 5 -" + zeros + "7");
-    EXPECT_EQ(z.out, expected::run(2, -7, 2));
-    EXPECT_EQ(describe(z), "exit 0");
-    EXPECT_EQ(z.err, "");
+    EXPECT_TRUE(ran_cleanly(run("2 5 -" + zeros + "7"), expected::run(2, -7, 2)));
 }
 
 TEST(LargeInput, TwoMillionValues)
@@ -98,23 +142,14 @@ TEST(LargeInput, TwoMillionValues)
         // Falls slowly, with the smallest value first reached at 1500001.
         input += '\n' + std::to_string(i <= 1500001 ? -i : -1500001);
     }
-    Options options;
-    options.in = Input::file;
-    const auto r = run(input, options);
-    EXPECT_TRUE(r.out == expected::run(count, -1500001, 1500001))
-        << "output of " << r.out.size() << " bytes ends with "
-        << r.out.substr(r.out.size() - std::min<std::size_t>(80, r.out.size()));
-    EXPECT_EQ(describe(r), "exit 0");
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(ran_cleanly(run(input, with(Output::pipe, Input::file)),
+                            expected::run(count, -1500001, 1500001)));
 }
 
 TEST(LargeInput, CountFarAboveTheValuesGiven)
 {
     // The prompts for values that never come are written without waiting.
-    const auto r = run("200000 8 -1");
-    EXPECT_TRUE(r.out == expected::run(200000, -1, 2)) << "output of " << r.out.size() << " bytes";
-    EXPECT_EQ(describe(r), "exit 0");
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(ran_cleanly(run("200000 8 -1"), expected::run(200000, -1, 2)));
 }
 
 } // namespace

@@ -1,66 +1,176 @@
 #!/usr/bin/env bash
 # Installs the program as a lab would and runs the installed copy.
-#   install_test.sh prefix  BUILD_DIR   cmake --install into a scratch prefix
-#   install_test.sh manual  BUILD_DIR   the installed manual page renders cleanly
-#   install_test.sh package BUILD_DIR   the Debian package unpacks and runs
-#   install_test.sh lintian BUILD_DIR   lintian finds no error and no warning
-#   install_test.sh libraries BUILD_DIR the installed program needs only libc
+#   install_test.sh prefix     BUILD_DIR  cmake --install into a scratch prefix
+#   install_test.sh manual     BUILD_DIR  the installed manual page renders cleanly
+#   install_test.sh package    BUILD_DIR  the Debian package unpacks and runs
+#   install_test.sh lintian    BUILD_DIR  lintian finds no error and no warning
+#   install_test.sh rpm        BUILD_DIR  the RPM installs into an empty rpm root and runs
+#   install_test.sh rpmlint    BUILD_DIR  rpmlint finds no error and no warning
+#   install_test.sh libraries  BUILD_DIR  the program needs the libraries in MINIMUM_NEEDED
+#                                         (the C library alone, or nothing when static)
+#   install_test.sh hardening  BUILD_DIR  the shipped program is hardened
+#   install_test.sh tarball    BUILD_DIR  the static build's tarball unpacks and runs
+#   install_test.sh empty-root BUILD_DIR  the static program runs alone in an empty root
+# MINIMUM_EMULATOR, when set, is the command that starts a program built for
+# another processor. A test whose tools are missing exits 77: skipped.
 set -euo pipefail
 shopt -s inherit_errexit
 mode=$1
 build=$2
+here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+read -ra emulator <<<"${MINIMUM_EMULATOR-}"
+version=${MINIMUM_VERSION:?}
 
-source "$(dirname "$0")/check_program.sh"
+source "$here/check_program.sh"
 
-# Builds the Debian package into the scratch folder; prints its path.
+skip_without() {
+    local tool
+    for tool; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed" >&2; exit 77; }
+    done
+}
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+# Builds a package of the given generator into the scratch folder; prints its path.
 build_package() {
-    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
-    find "$scratch/package" -maxdepth 1 -name 'minimum_*.deb'
+    cpack -G "$1" --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
+    find "$scratch/package" -maxdepth 1 -type f -name "$2"
+}
+
+install_prefix() {
+    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+}
+
+# The manual page at $1 (gzipped) is the project's.
+check_manual() {
+    test -f "$1" || fail "no manual page at $1"
+    gzip -dc "$1" | cmp -s - "$here/../man/minimum.1" || fail "$1 is not the manual page"
 }
 
 case $mode in
 prefix)
-    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-    check_program "$scratch/prefix/bin/minimum"
-    test -f "$scratch/prefix/share/man/man1/minimum.1.gz"
+    install_prefix
+    check_program "${emulator[@]}" "$scratch/prefix/bin/minimum"
+    check_manual "$scratch/prefix/share/man/man1/minimum.1.gz"
     ;;
 manual)
-    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+    install_prefix
     page=$scratch/page.1
     gzip -dc "$scratch/prefix/share/man/man1/minimum.1.gz" >"$page"
     # -ww turns on every warning; -z renders without printing.
     warnings=$(groff -ww -z -man "$page" 2>&1)
-    if [[ -n $warnings ]]; then
-        echo "$warnings" >&2
-        exit 1
-    fi
+    [[ -z $warnings ]] || fail "$warnings"
     for section in NAME SYNOPSIS DESCRIPTION INPUT 'EXIT STATUS' NOTES; do
-        grep -q "^\.SH \"*$section" "$page" || { echo "no $section section" >&2; exit 1; }
+        grep -q "^\.SH \"*$section" "$page" || fail "no $section section"
     done
     ;;
 package)
-    deb=$(build_package)
-    dpkg-deb -f "$deb" Package Version Depends Maintainer Description
-    dpkg-deb -f "$deb" Depends | grep -q libc6 || { echo "no computed dependencies" >&2; exit 1; }
+    skip_without dpkg-deb dpkg-shlibdeps
+    deb=$(build_package DEB 'minimum_*.deb')
+    dpkg-deb -f "$deb" Package Version Architecture Depends Maintainer Description
+    dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no computed dependencies"
     dpkg-deb -x "$deb" "$scratch/root"
-    check_program "$scratch/root/usr/bin/minimum"
-    test -f "$scratch/root/usr/share/man/man1/minimum.1.gz"
+    check_program "${emulator[@]}" "$scratch/root/usr/bin/minimum"
+    check_manual "$scratch/root/usr/share/man/man1/minimum.1.gz"
     ;;
 lintian)
-    deb=$(build_package)
+    skip_without dpkg-deb dpkg-shlibdeps lintian
+    deb=$(build_package DEB 'minimum_*.deb')
     # Every tag of error or warning level fails; information is shown only.
     lintian --fail-on error,warning --display-info "$deb"
     ;;
+rpm)
+    skip_without rpm rpmbuild
+    package=$(build_package RPM 'minimum-*.rpm')
+    [[ $(basename "$package") == "minimum-$version-1.x86_64.rpm" ]] || fail "RPM named $package"
+    rpm -qip "$package"
+    # It owns its own files and folders, and no folder of the system's.
+    owned=$(rpm -qlp "$package")
+    for folder in /usr /usr/bin /usr/share /usr/share/man /usr/share/man/man1 /usr/share/doc; do
+        ! grep -qx "$folder" <<<"$owned" || fail "the RPM owns $folder"
+    done
+    # The empty root has no C library: the package's needs are checked
+    # against the list below instead of the root's (empty) database.
+    requires=$(rpm -qp --requires "$package" | grep -v '^rpmlib(' | sort -u)
+    unexpected=$(grep -v -e '^libc\.so\.6' -e '^rtld(GNU_HASH)$' <<<"$requires" || true)
+    [[ -z $unexpected ]] || fail "the RPM needs more than the C library: $unexpected"
+    root=$scratch/root
+    rpm --root "$root" --initdb
+    rpm --root "$root" -i --nodeps "$package"
+    rpm --root "$root" -q minimum
+    check_program "$root/usr/bin/minimum"
+    check_manual "$root/usr/share/man/man1/minimum.1.gz"
+    ;;
+rpmlint)
+    skip_without rpm rpmbuild rpmlint
+    package=$(build_package RPM 'minimum-*.rpm')
+    report=$(rpmlint --config "$here/../packaging/rpm/rpmlint.toml" "$package" 2>&1) || true
+    echo "$report"
+    grep -Eq '(^| )0 errors, 0 warnings' <<<"$report" || fail "rpmlint found errors or warnings"
+    ;;
 libraries)
     # No C++ runtime library at run time: the program starts like a C one.
-    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+    install_prefix
     needed=$(readelf -d "$scratch/prefix/bin/minimum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-    if [[ $needed != libc.so.6 ]]; then
-        echo "the program needs: $needed" >&2
-        exit 1
+    [[ $needed == "${MINIMUM_NEEDED-}" ]] || fail "the program needs: '$needed'"
+    ;;
+hardening)
+    install_prefix
+    program=$scratch/prefix/bin/minimum
+    headers=$(readelf -lW "$program")
+    dynamic=$(readelf -dW "$program")
+    grep -q 'GNU_RELRO' <<<"$headers" || fail "no read-only relocations"
+    grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$headers" || fail "an executable stack"
+    grep -Eq 'Type: +DYN|Elf file type is DYN' <<<"$headers" || fail "not position-independent"
+    grep -Eq 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "not bound at start-up"
+    if [[ -z ${MINIMUM_NEEDED-} ]]; then
+        # hardening-check reads imported symbols, which a static program has
+        # none of: its headers say it all. A static-pie has no loader.
+        ! grep -q 'INTERP' <<<"$headers" || fail "a static program with a loader"
+        grep -q 'DT_NEEDED\|(NEEDED)' <<<"$dynamic" && fail "a static program that needs libraries"
+    else
+        skip_without hardening-check dpkg-deb dpkg-shlibdeps
+        # The packaged program, as it is shipped. Debian 12's start files
+        # carry no CET marking yet, hence --nocfprotection.
+        deb=$(build_package DEB 'minimum_*.deb')
+        dpkg-deb -x "$deb" "$scratch/root"
+        hardening-check --nocfprotection "$scratch/root/usr/bin/minimum"
     fi
+    ;;
+tarball)
+    name=minimum-$version-linux-x86_64
+    tarball=$(build_package TGZ "$name.tar.gz")
+    [[ -n $tarball ]] || fail "no $name.tar.gz"
+    listed=$(tar -tzf "$tarball" | grep -v '/$' | sort)
+    want=$(printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/bin/minimum" \
+        "$name/share/man/man1/minimum.1.gz" | sort)
+    [[ $listed == "$want" ]] || fail "the tarball holds: $listed"
+    tar -xzf "$tarball" -C "$scratch"
+    check_program "$scratch/$name/bin/minimum"
+    check_manual "$scratch/$name/share/man/man1/minimum.1.gz"
+    ;;
+empty-root)
+    # A root that holds the program and nothing else: no loader, no library,
+    # no /dev, no /proc.
+    install_prefix
+    root=$scratch/root
+    mkdir "$root"
+    cp "$scratch/prefix/bin/minimum" "$root/minimum"
+    if [[ $(id -u) -eq 0 ]]; then
+        check_program unshare --root="$root" /minimum
+    elif unshare --user --map-root-user true 2>/dev/null; then
+        check_program unshare --user --map-root-user --root="$root" /minimum
+    else
+        echo "skipped: neither root nor user namespaces, so no empty root" >&2
+        exit 77
+    fi
+    [[ $(find "$root" -mindepth 1) == "$root/minimum" ]] || fail "the root gained files"
     ;;
 *)
     echo "unknown mode $mode" >&2

@@ -23,7 +23,7 @@ void PrintTo(Session::Kind kind, std::ostream* os)
 namespace {
 
 using namespace std::chrono_literals;
-using testing_process::describe;
+using testing_process::ran_cleanly;
 using testing_process::Session;
 
 // Generous, for runs under valgrind; a missing flush fails by waiting it out.
@@ -60,10 +60,7 @@ protected:
 
     void expect_end(const std::string& rest)
     {
-        const auto r = session().finish();
-        EXPECT_EQ(r.out, rest);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(describe(r), "exit 0");
+        EXPECT_TRUE(ran_cleanly(session().finish(), rest));
     }
 
 private:

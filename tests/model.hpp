@@ -74,6 +74,14 @@ private:
     bool stopped_ = false;
 };
 
+// The bytes a run gets of the given input, fed from a file or a pipe: on
+// Windows a Ctrl-Z byte is the end of the input there, and nothing from it
+// on is read; elsewhere it is a byte like any other.
+inline std::string_view as_read(std::string_view bytes, bool windows)
+{
+    return windows ? bytes.substr(0, bytes.find('\x1a')) : bytes;
+}
+
 // The count that a run on the given input reads; 0 when none is given.
 inline std::int32_t count(std::string_view bytes)
 {

@@ -24,6 +24,12 @@ using testing_process::describe;
 
 using testing_setting::setting;
 
+// What the program gets of an input on its platform.
+std::string_view read_as(const std::string& input)
+{
+    return model::as_read(input, testing_process::program_is_for_windows());
+}
+
 class Generator {
 public:
     explicit Generator(std::uint64_t seed) : random_(seed) {}
@@ -75,7 +81,7 @@ private:
 
     std::string value()
     {
-        static constexpr std::array<std::string_view, 26> odd{
+        static constexpr std::array<std::string_view, 28> odd{
             "2147483647",  "-2147483648", "2147483648",
             "-2147483649", "99999999999", "-99999999999999999999",
             "+5",          "-0",          "+0",
@@ -84,7 +90,9 @@ private:
             "-",           "1e5",         "++1",
             "5-3",         "abc",         std::string_view("\0", 1),
             "\xc2\xa0",    "\xff",        "00000000000000000000042",
-            "+-1",         "9-"};
+            "+-1",         "9-",
+            "\x1a", // Ctrl-Z: the end of the input on Windows, a bad number elsewhere
+            "7\x1a" "3"};
         switch (pick(0, 9)) {
         case 0:
             return std::string(odd[static_cast<std::size_t>(pick(0, odd.size() - 1))]);
@@ -111,7 +119,7 @@ struct Outcome {
 Outcome check(const std::string& input)
 {
     const auto r = testing_process::run(input);
-    const std::string want = model::dialogue(input);
+    const std::string want = model::dialogue(read_as(input));
     const bool matches = r.out == want && r.err.empty() && describe(r) == "exit 0";
     return {matches, "output " + testing::PrintToString(r.out) + ", standard error " +
                          testing::PrintToString(r.err) + ", " + describe(r)};
@@ -126,7 +134,7 @@ std::string shrink(std::string input)
             std::string smaller = input;
             smaller.erase(at, piece);
             ++tries;
-            if (model::count(smaller) <= max_count && !check(smaller).matches) {
+            if (model::count(read_as(smaller)) <= max_count && !check(smaller).matches) {
                 input = smaller;
             } else {
                 at += piece;
@@ -143,7 +151,7 @@ TEST(Model, ProgramMatchesTheModelOnRandomInputs)
     Generator generate(seed);
     for (std::uint64_t c = 0; c < cases; ++c) {
         const std::string input = generate.input();
-        if (model::count(input) > max_count) {
+        if (model::count(read_as(input)) > max_count) {
             continue;
         }
         if (!check(input).matches) {
@@ -151,7 +159,7 @@ TEST(Model, ProgramMatchesTheModelOnRandomInputs)
             const auto outcome = check(shortest);
             FAIL() << "seed " << seed << ", case " << c << " of " << cases
                    << "\nshortest failing input: " << testing::PrintToString(shortest)
-                   << "\nexpected output: " << testing::PrintToString(model::dialogue(shortest))
+                   << "\nexpected output: " << testing::PrintToString(model::dialogue(read_as(shortest)))
                    << "\ngot " << outcome.got;
         }
     }

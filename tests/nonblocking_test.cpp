@@ -1,6 +1,7 @@
 // Standard streams left non-blocking by whoever started the program, as a
 // launcher built on an event loop leaves its pipes: "not ready yet" is to be
-// waited out, never taken as the end of the input or as a failed write.
+// waited out, asleep, never taken as the end of the input or as a failed
+// write.
 
 #include "expected.hpp"
 #include "process.hpp"
@@ -9,12 +10,14 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
-using testing_process::describe;
+using testing_process::Input;
 using testing_process::Options;
+using testing_process::ran_cleanly;
 using testing_process::run;
 using testing_process::Session;
 
@@ -28,50 +31,59 @@ std::string falling_then_level(int count)
     return input;
 }
 
-void expect_run(const Options& options, const std::string& input, const std::string& output)
+struct Slow {
+    const char* name;
+    Options options;
+    std::string input;
+    std::string output;
+};
+
+void PrintTo(const Slow& s, std::ostream* os)
 {
-    const auto r = run(input, options);
-    EXPECT_TRUE(r.out == output) << "output of " << r.out.size() << " bytes, expected "
-                                 << output.size() << ", starting "
-                                 << testing::PrintToString(r.out.substr(0, 60));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(describe(r), "exit 0");
+    *os << s.name;
 }
 
-TEST(NonBlocking, InputFedSlowlyWithNumbersSplit)
+Options slow(bool input, bool output, std::size_t feed_piece, std::chrono::milliseconds pause)
 {
     Options options;
-    options.nonblocking_input = true;
-    options.feed_piece = 2; // splits most numbers between two reads
-    options.feed_pause = 3ms;
-    expect_run(options, "5\n123 -4567 +89 -4567 -2147483648\n", expected::run(5, -2147483648LL, 5));
+    options.nonblocking_input = input;
+    options.nonblocking_output = output;
+    if (!input) {
+        options.in = Input::file;
+    }
+    if (input) {
+        options.feed_piece = feed_piece;
+        options.feed_pause = pause;
+    }
+    if (output) {
+        options.read_piece = 4096;
+        options.read_pause = 1ms;
+    }
+    return options;
 }
 
-TEST(NonBlocking, OutputToASlowReader)
+const std::vector<Slow> slow_runs{
+    // Two bytes at a time split most numbers between two reads.
+    {"InputFedSlowlyWithNumbersSplit", slow(true, false, 2, 3ms),
+     "5\n123 -4567 +89 -4567 -2147483648\n", expected::run(5, -2147483648LL, 5)},
+    {"OutputToASlowReader", slow(false, true, 0, 0ms), falling_then_level(200000),
+     expected::run(200000, -100001000, 100001)},
+    {"BothStreamsSlow", slow(true, true, 4099, 1ms), falling_then_level(30000),
+     expected::run(30000, -15001000, 15001)},
+};
+
+class NonBlocking : public testing::TestWithParam<Slow> {};
+
+TEST_P(NonBlocking, WaitsUntilTheStreamIsReady)
 {
-    Options options;
-    options.in = testing_process::Input::file;
-    options.nonblocking_output = true;
-    options.read_piece = 4096;
-    options.read_pause = 1ms;
-    constexpr int count = 200000;
-    expect_run(options, falling_then_level(count), expected::run(count, -100001000, 100001));
+    const Slow& s = GetParam();
+    EXPECT_TRUE(ran_cleanly(run(s.input, s.options), s.output));
 }
 
-TEST(NonBlocking, BothStreamsSlow)
-{
-    Options options;
-    options.nonblocking_input = true;
-    options.nonblocking_output = true;
-    options.feed_piece = 4099;
-    options.feed_pause = 1ms;
-    options.read_piece = 4096;
-    options.read_pause = 1ms;
-    constexpr int count = 30000;
-    expect_run(options, falling_then_level(count), expected::run(count, -15001000, 15001));
-}
+INSTANTIATE_TEST_SUITE_P(Streams, NonBlocking, testing::ValuesIn(slow_runs),
+                         [](const testing::TestParamInfo<Slow>& info) { return info.param.name; });
 
-TEST(NonBlocking, PromptArrivesBeforeTheProgramWaits)
+TEST(NonBlockingSession, PromptArrivesBeforeTheProgramWaits)
 {
     Session session(Session::Kind::pipes, true);
     constexpr auto patience = 20s;
@@ -86,10 +98,34 @@ TEST(NonBlocking, PromptArrivesBeforeTheProgramWaits)
     session.send("9\n");
     EXPECT_EQ(session.receive(5, patience), "a[2]=");
     session.close_input();
+    EXPECT_TRUE(ran_cleanly(session.finish(), expected::result(-7, 1)));
+}
+
+// The CPU time of a short dialogue on a non-blocking input, with the input
+// held back for `pause` after the first prompt.
+double cpu_of_a_dialogue(std::chrono::milliseconds pause)
+{
+    Session session(Session::Kind::pipes, true);
+    EXPECT_EQ(session.receive(2, 20s), "n=");
+    if (pause > 0ms) {
+        EXPECT_EQ(session.receive_for(pause), "");
+    }
+    session.send("3 5 1 2");
+    session.close_input();
     const auto r = session.finish();
-    EXPECT_EQ(r.out, expected::result(-7, 1));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(describe(r), "exit 0");
+    EXPECT_TRUE(ran_cleanly(r, "a[0]=a[1]=a[2]=" + expected::result(1, 2)));
+    return r.cpu_seconds;
+}
+
+// Waiting for input that is not there yet must cost no CPU: the program
+// sleeps until it can read. A generous bound on the CPU a second of waiting
+// may add: a quarter of it. A busy loop spends the whole second.
+TEST(NonBlockingSession, WaitsAsleep)
+{
+    const double without_wait = cpu_of_a_dialogue(0ms);
+    const double with_wait = cpu_of_a_dialogue(1000ms);
+    EXPECT_LT(with_wait - without_wait, 0.25)
+        << with_wait << " s of CPU with a wait of 1 s, " << without_wait << " s without";
 }
 
 } // namespace

@@ -6,12 +6,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +25,23 @@ namespace testing_process {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Started with a standard stream closed (`minimum_tests <&-`, as a script or
+// a service may start it), the tests' own pipes would take descriptors 0 to
+// 2, close-on-exec, and every child would then start without that stream.
+// As gnulib's stdopen does, /dev/null takes each closed one first.
+const bool standard_streams_open = [] {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+    return true;
+}();
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -40,30 +62,34 @@ void ignore_broken_pipes()
 {
     static const bool done = [] {
         static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
-        return true;
+        return standard_streams_open;
     }();
     (void)done;
 }
 
-std::vector<std::string> command_line()
+std::string wrapper()
+{
+    const char* chosen = std::getenv("MINIMUM_WRAPPER");
+    return chosen != nullptr ? chosen : MINIMUM_PROGRAM_WRAPPER;
+}
+
+std::vector<std::string> command_line(bool reference)
 {
     std::vector<std::string> words;
-    if (const char* wrapper = std::getenv("MINIMUM_WRAPPER")) {
-        std::istringstream in(wrapper);
-        for (std::string word; in >> word;) {
-            words.push_back(word);
-        }
+    std::istringstream in(wrapper());
+    for (std::string word; in >> word;) {
+        words.push_back(word);
     }
-    words.emplace_back(program());
+    words.emplace_back(reference ? MINIMUM_REFERENCE : program());
     return words;
 }
 
 // Starts the program with the given descriptors as its standard streams
-// (-1: leave that stream closed). `terminal` makes the child a session leader
-// whose controlling terminal is the pseudo-terminal named by `tty`.
-pid_t start(int in, int out, int err, const char* tty = nullptr)
+// (-1: leave that stream closed) and the given limits. With `tty`, the child
+// is a session leader whose controlling terminal is that pseudo-terminal.
+pid_t start(int in, int out, int err, const Options& options = {}, const char* tty = nullptr)
 {
-    const std::vector<std::string> words = command_line();
+    const std::vector<std::string> words = command_line(options.reference);
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (const std::string& word : words) {
@@ -99,19 +125,28 @@ pid_t start(int in, int out, int err, const char* tty = nullptr)
                 ::dup2(from, fd);
             }
         }
-        // The child must meet SIGPIPE as a user's shell gives it.
+        for (const Limit& limit : options.limits) {
+            const rlimit value{limit.value, limit.value};
+            if (::setrlimit(limit.resource, &value) != 0) {
+                ::_exit(126);
+            }
+        }
+        // The child must meet SIGPIPE and SIGXFSZ as a user's shell gives them.
         static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
+        static_cast<void>(std::signal(SIGXFSZ, SIG_DFL));
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     return pid;
 }
 
-void make_pipe(std::array<int, 2>& fds)
+std::array<int, 2> make_pipe()
 {
+    std::array<int, 2> fds{};
     if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
         fail("pipe2");
     }
+    return fds;
 }
 
 int open_fd(const char* path, int flags)
@@ -123,25 +158,18 @@ int open_fd(const char* path, int flags)
     return fd;
 }
 
-// Reads what is there from fd into text, at most `piece` bytes, and never
-// more than `limit` in all; false at end of stream.
-bool drain(int fd, std::string& text, std::size_t limit = std::numeric_limits<std::size_t>::max(),
-           std::size_t piece = std::numeric_limits<std::size_t>::max())
+// A temporary file, already unlinked, in TMPDIR or else /tmp.
+int temporary_file()
 {
-    std::array<char, 65536> chunk{};
-    const std::size_t want = std::min({chunk.size(), piece, limit - std::min(limit, text.size())});
-    if (want == 0) {
-        return false;
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    name += "/minimum-test-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        fail("mkostemp " + name);
     }
-    const ssize_t got = ::read(fd, chunk.data(), want);
-    if (got < 0 && errno == EINTR) {
-        return true;
-    }
-    if (got <= 0) { // end, or EIO from a terminal whose other side is gone
-        return false;
-    }
-    text.append(chunk.data(), static_cast<std::size_t>(got));
-    return true;
+    ::unlink(name.c_str());
+    return fd;
 }
 
 int remaining_ms(Clock::time_point deadline)
@@ -150,13 +178,21 @@ int remaining_ms(Clock::time_point deadline)
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
-int wait_for(pid_t pid)
+// Waits for the child; its wait status, and the CPU time it used.
+int wait_for(pid_t pid, double* cpu_seconds = nullptr)
 {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) {
-            fail("waitpid");
+            fail("wait4");
         }
+    }
+    if (cpu_seconds != nullptr) {
+        const auto seconds = [](timeval t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        };
+        *cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     }
     return status;
 }
@@ -167,13 +203,6 @@ void set_nonblocking(int fd)
         fail("fcntl");
     }
 }
-
-// One stream of the child: the descriptor the child gets, and the end the
-// test keeps (-1 where there is none).
-struct Ends {
-    int child = -1;
-    int ours = -1;
-};
 
 void write_all(int fd, std::string_view bytes)
 {
@@ -189,28 +218,28 @@ void write_all(int fd, std::string_view bytes)
     }
 }
 
+// One stream of the child: the descriptor the child gets, and the end the
+// test keeps (-1 where there is none).
+struct Ends {
+    int child = -1;
+    int ours = -1;
+};
+
 Ends open_input(Input kind, std::string_view input)
 {
     Ends ends;
     switch (kind) {
     case Input::pipe: {
-        std::array<int, 2> fds{};
-        make_pipe(fds);
+        const auto fds = make_pipe();
         ends = {fds[0], fds[1]};
         set_nonblocking(ends.ours);
         break;
     }
-    case Input::file: {
-        std::string name = "/tmp/minimum-input-XXXXXX";
-        ends.child = ::mkostemp(name.data(), O_CLOEXEC);
-        if (ends.child < 0) {
-            fail("mkostemp");
-        }
-        ::unlink(name.c_str());
+    case Input::file:
+        ends.child = temporary_file();
         write_all(ends.child, input);
         ::lseek(ends.child, 0, SEEK_SET);
         break;
-    }
     case Input::closed:
         break;
     case Input::directory:
@@ -220,14 +249,56 @@ Ends open_input(Input kind, std::string_view input)
     return ends;
 }
 
+std::array<int, 2> make_socket_pair(int type)
+{
+    std::array<int, 2> fds{};
+    if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, fds.data()) != 0) {
+        fail("socketpair");
+    }
+    return fds;
+}
+
+void set_buffer(int fd, int option, int forced, int size)
+{
+    // Root may go past the system's ceiling; others get what it allows.
+    if (::setsockopt(fd, SOL_SOCKET, forced, &size, sizeof size) != 0 &&
+        ::setsockopt(fd, SOL_SOCKET, option, &size, sizeof size) != 0) {
+        fail("setsockopt");
+    }
+}
+
+// Two UDP sockets on 127.0.0.1, each connected to the other.
+std::array<int, 2> make_udp_pair()
+{
+    std::array<int, 2> fds{};
+    std::array<sockaddr_in, 2> addresses{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        fds[i] = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        addresses[i].sin_family = AF_INET;
+        addresses[i].sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addresses[i];
+        if (fds[i] < 0 ||
+            ::bind(fds[i], reinterpret_cast<sockaddr*>(&addresses[i]), sizeof addresses[i]) != 0 ||
+            ::getsockname(fds[i], reinterpret_cast<sockaddr*>(&addresses[i]), &size) != 0) {
+            fail("udp socket");
+        }
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        sockaddr_in& other = addresses[1 - i];
+        if (::connect(fds[i], reinterpret_cast<sockaddr*>(&other), sizeof other) != 0) {
+            fail("udp connect");
+        }
+    }
+    return fds;
+}
+
 Ends open_output(Output kind)
 {
     Ends ends;
     switch (kind) {
     case Output::pipe:
     case Output::broken: {
-        std::array<int, 2> fds{};
-        make_pipe(fds);
+        const auto fds = make_pipe();
         ends = {fds[1], fds[0]};
         if (kind == Output::broken) {
             close_fd(ends.ours);
@@ -239,36 +310,72 @@ Ends open_output(Output kind)
         break;
     case Output::closed:
         break;
+    case Output::file:
+        ends.child = temporary_file();
+        break;
+    case Output::messages: {
+        const auto fds = make_socket_pair(SOCK_SEQPACKET);
+        ends = {fds[0], fds[1]};
+        break;
+    }
+    case Output::datagram: {
+        const auto fds = make_socket_pair(SOCK_DGRAM);
+        ends = {fds[0], fds[1]};
+        set_buffer(ends.child, SO_SNDBUF, SO_SNDBUFFORCE, 8192);
+        break;
+    }
+    case Output::udp: {
+        const auto fds = make_udp_pair();
+        ends = {fds[0], fds[1]};
+        set_buffer(ends.ours, SO_RCVBUF, SO_RCVBUFFORCE, 8 << 20);
+        break;
+    }
     }
     return ends;
 }
 
-// The test's side of one run: feeds the child's standard input and
-// collects its standard output and error, at the pace the options ask for.
-class Exchange {
+bool keeps_message_bounds(Output kind)
+{
+    return kind == Output::messages || kind == Output::datagram || kind == Output::udp;
+}
+
+// The test's side of a running child: feeds its standard input and collects
+// its standard output and error, at the pace the options ask for. The one
+// loop behind a whole run, a session's wait for the next prompt and its end.
+class Pump {
 public:
-    Exchange(std::string_view input, const Options& options, int feed, int out, int err)
-        : input_(input), options_(options), feed_(feed), out_(out), err_(err)
+    Pump(const Options& options, int feed, std::string_view input, int out, int err)
+        : options_(options), input_(input), feed_(feed), out_(out), err_(err),
+          messages_(keeps_message_bounds(options.out))
     {
         if (input_.empty()) {
             close_fd(feed_);
         }
     }
-    ~Exchange()
+    ~Pump()
     {
         close_fd(feed_);
         close_fd(out_);
         close_fd(err_);
     }
-    Exchange(const Exchange&) = delete;
-    Exchange& operator=(const Exchange&) = delete;
-    Exchange(Exchange&&) = delete;
-    Exchange& operator=(Exchange&&) = delete;
+    Pump(const Pump&) = delete;
+    Pump& operator=(const Pump&) = delete;
+    Pump(Pump&&) = delete;
+    Pump& operator=(Pump&&) = delete;
 
-    // Until the child has closed its output and error; false at the deadline.
-    bool run(Result& result, Clock::time_point deadline)
+    // Moves bytes until `done(result)` holds or the child has closed its
+    // output and error; false when the deadline came first.
+    template <class Done> bool run(Result& result, Clock::time_point deadline, Done done)
     {
-        while (feed_ >= 0 || out_ >= 0 || err_ >= 0) {
+        while (!done(result) && (feed_ >= 0 || out_ >= 0 || err_ >= 0)) {
+            if (err_ < 0 && messages_) {
+                // Sockets of messages have no end of stream: once the child
+                // has gone (its standard error closed), take what is queued.
+                while (out_ >= 0 && drain(out_, result, true)) {
+                }
+                close_fd(out_);
+                continue;
+            }
             const Clock::time_point now = Clock::now();
             std::array<pollfd, 3> watch{{{next_feed_ <= now ? feed_ : -1, POLLOUT, 0},
                                          {next_read_ <= now ? out_ : -1, POLLIN, 0},
@@ -284,17 +391,19 @@ public:
                 feed_some();
             }
             if (watch[1].revents != 0) {
-                if (!drain(out_, result.out, options_.keep, options_.read_piece)) {
+                if (!drain(out_, result)) {
                     close_fd(out_);
                 }
                 next_read_ = Clock::now() + options_.read_pause;
             }
-            if (watch[2].revents != 0 && !drain(err_, result.err)) {
+            if (watch[2].revents != 0 && !drain_error(result.err)) {
                 close_fd(err_);
             }
         }
         return true;
     }
+
+    void close_feed() { close_fd(feed_); }
 
 private:
     // The deadline, or sooner the end of a slow writer's or reader's rest.
@@ -323,15 +432,86 @@ private:
         }
     }
 
-    std::string_view input_;
+    // Reads what is there from the output, at most one slow reader's piece
+    // and never more than it keeps (or one message, without waiting, with
+    // `queued`); false at the end of the stream or of what the test keeps.
+    bool drain(int fd, Result& result, bool queued = false)
+    {
+        const std::size_t kept = options_.keep - std::min(options_.keep, result.out.size());
+        const std::size_t want = std::min({chunk_.size(), options_.read_piece, kept});
+        if (want == 0) {
+            return false;
+        }
+        const ssize_t got = ::recv(fd, chunk_.data(), want, queued ? MSG_DONTWAIT : 0);
+        if (got < 0 && errno == ENOTSOCK) {
+            return read_into(fd, result.out, want);
+        }
+        if (got < 0 && errno == EINTR) {
+            return true;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        result.out.append(chunk_.data(), static_cast<std::size_t>(got));
+        if (messages_) {
+            result.writes.push_back(static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
+    bool drain_error(std::string& text) { return read_into(err_, text, chunk_.size()); }
+
+    bool read_into(int fd, std::string& text, std::size_t want)
+    {
+        const ssize_t got = ::read(fd, chunk_.data(), want);
+        if (got < 0 && errno == EINTR) {
+            return true;
+        }
+        if (got <= 0) { // end, or EIO from a terminal whose other side is gone
+            return false;
+        }
+        text.append(chunk_.data(), static_cast<std::size_t>(got));
+        return true;
+    }
+
     const Options& options_;
+    std::string_view input_;
     int feed_;
     int out_;
     int err_;
+    bool messages_;
     std::size_t fed_ = 0;
     Clock::time_point next_feed_ = Clock::now();
     Clock::time_point next_read_ = Clock::now();
+    std::vector<char> chunk_ = std::vector<char>(std::size_t{1} << 18); // holds any one message
 };
+
+bool never(const Result& /*result*/)
+{
+    return false;
+}
+
+std::string read_file(int fd)
+{
+    std::string text;
+    std::array<char, 65536> chunk{};
+    ::lseek(fd, 0, SEEK_SET);
+    for (ssize_t got = 0; (got = ::read(fd, chunk.data(), chunk.size())) > 0;) {
+        text.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+// Where two texts part, for a message about a long output.
+std::string first_difference(std::string_view got, std::string_view want)
+{
+    const auto parted = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    const auto at = static_cast<std::size_t>(parted.first - got.begin());
+    const std::size_t from = at < 20 ? 0 : at - 20;
+    return "they part at byte " + std::to_string(at) + ": got " +
+           testing::PrintToString(std::string(got.substr(from, 60))) + ", expected " +
+           testing::PrintToString(std::string(want.substr(from, 60)));
+}
 
 } // namespace
 
@@ -343,8 +523,12 @@ const char* program()
 
 bool program_is_for_windows()
 {
-    const char* platform = std::getenv("MINIMUM_PROGRAM_PLATFORM");
-    return platform != nullptr && std::string_view(platform) == "windows";
+    return std::string_view(MINIMUM_PROGRAM_PLATFORM) == "windows";
+}
+
+bool program_is_emulated()
+{
+    return !program_is_for_windows() && !std::string_view(MINIMUM_PROGRAM_WRAPPER).empty();
 }
 
 Result run(std::string_view input, const Options& options)
@@ -360,22 +544,27 @@ Result run(std::string_view input, const Options& options)
     if (options.nonblocking_output) {
         set_nonblocking(child_out);
     }
+    auto err_fds = make_pipe();
 
-    std::array<int, 2> err_fds{};
-    make_pipe(err_fds);
-    const int err_from_child = err_fds[0];
-
-    const pid_t pid = start(child_in, child_out, err_fds[1]);
+    const pid_t pid = start(child_in, child_out, err_fds[1], options);
     close_fd(child_in);
-    close_fd(child_out);
+    if (options.out != Output::file) {
+        close_fd(child_out);
+    }
     close_fd(err_fds[1]);
 
-    Exchange exchange(input, options, feed, from_child, err_from_child);
-    if (!exchange.run(result, Clock::now() + options.timeout)) {
-        result.timed_out = true;
-        ::kill(pid, SIGKILL);
+    {
+        Pump pump(options, feed, input, from_child, err_fds[0]);
+        if (!pump.run(result, Clock::now() + options.timeout, never)) {
+            result.timed_out = true;
+            ::kill(pid, SIGKILL);
+        }
     }
-    result.status = wait_for(pid);
+    result.status = wait_for(pid, &result.cpu_seconds);
+    if (options.out == Output::file) {
+        result.out = read_file(child_out);
+        close_fd(child_out);
+    }
     return result;
 }
 
@@ -393,11 +582,37 @@ std::string describe(const Result& result)
     return "wait status " + std::to_string(result.status);
 }
 
+testing::AssertionResult ran_cleanly(const Result& result)
+{
+    if (describe(result) != "exit 0" || !result.err.empty()) {
+        return testing::AssertionFailure() << describe(result) << ", standard error "
+                                           << testing::PrintToString(result.err);
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ran_cleanly(const Result& result, std::string_view output)
+{
+    testing::AssertionResult status = ran_cleanly(result);
+    if (result.out == output) {
+        return status;
+    }
+    testing::AssertionResult failure = testing::AssertionFailure();
+    if (!status) {
+        failure << status.message() << "; ";
+    }
+    if (output.size() <= 200 && result.out.size() <= 200) {
+        return failure << "output " << testing::PrintToString(result.out) << ", expected "
+                       << testing::PrintToString(std::string(output));
+    }
+    return failure << "output of " << result.out.size() << " bytes, expected " << output.size()
+                   << "; " << first_difference(result.out, output);
+}
+
 Session::Session(Kind kind, bool nonblocking_input) : kind_(kind)
 {
     ignore_broken_pipes();
-    std::array<int, 2> err_fds{};
-    make_pipe(err_fds);
+    auto err_fds = make_pipe();
     err_from_child_ = err_fds[0];
 
     if (kind == Kind::terminal) {
@@ -406,14 +621,12 @@ Session::Session(Kind kind, bool nonblocking_input) : kind_(kind)
             fail("pseudo-terminal");
         }
         const std::string tty = ::ptsname(master);
-        pid_ = start(-1, -1, err_fds[1], tty.c_str());
+        pid_ = start(-1, -1, err_fds[1], {}, tty.c_str());
         to_child_ = master;
         from_child_ = master;
     } else {
-        std::array<int, 2> in_fds{};
-        std::array<int, 2> out_fds{};
-        make_pipe(in_fds);
-        make_pipe(out_fds);
+        auto in_fds = make_pipe();
+        auto out_fds = make_pipe();
         if (nonblocking_input) {
             set_nonblocking(in_fds[0]);
         }
@@ -461,21 +674,27 @@ void Session::close_input()
     }
 }
 
+void Session::limit(const Limit& limit) const
+{
+    const rlimit value{limit.value, limit.value};
+    if (::prlimit(pid_, static_cast<__rlimit_resource>(limit.resource), &value, nullptr) != 0) {
+        fail("prlimit");
+    }
+}
+
 std::string Session::receive(std::size_t size, std::chrono::milliseconds timeout)
 {
-    std::string text;
-    const Clock::time_point deadline = Clock::now() + timeout;
-    while (text.size() < size && from_child_ >= 0) {
-        pollfd watch{from_child_, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, remaining_ms(deadline));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0 || !drain(from_child_, text, size)) {
-            break;
-        }
-    }
-    return text;
+    // The same pump as a whole run's watches the output; the test sends its
+    // bytes itself, so the pump has nothing to feed. It owns the descriptors
+    // it is given, so it gets a copy, and it leaves bytes beyond `size` for
+    // the next receive.
+    Options pace;
+    pace.keep = size;
+    Result arrived;
+    Pump pump(pace, -1, {}, from_child_ >= 0 ? ::dup(from_child_) : -1, -1);
+    pump.run(arrived, Clock::now() + timeout,
+             [size](const Result& r) { return r.out.size() >= size; });
+    return arrived.out;
 }
 
 std::string Session::receive_for(std::chrono::milliseconds time)
@@ -487,29 +706,15 @@ Result Session::finish()
 {
     Result result;
     close_input();
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-    bool out_open = true;
-    bool err_open = true;
-    while (out_open || err_open) {
-        std::array<pollfd, 2> watch{{{out_open ? from_child_ : -1, POLLIN, 0},
-                                     {err_open ? err_from_child_ : -1, POLLIN, 0}}};
-        const int ready = ::poll(watch.data(), watch.size(), remaining_ms(deadline));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
+    {
+        const Options pace;
+        Pump pump(pace, -1, {}, ::dup(from_child_), ::dup(err_from_child_));
+        if (!pump.run(result, Clock::now() + std::chrono::seconds(60), never)) {
             result.timed_out = true;
             ::kill(pid_, SIGKILL);
-            break;
-        }
-        if (watch[0].revents != 0 && !drain(from_child_, result.out)) {
-            out_open = false;
-        }
-        if (watch[1].revents != 0 && !drain(err_from_child_, result.err)) {
-            err_open = false;
         }
     }
-    result.status = wait_for(pid_);
+    result.status = wait_for(pid_, &result.cpu_seconds);
     pid_ = -1;
     return result;
 }

@@ -3,21 +3,30 @@
 // and exit status collected for exact comparison.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/resource.h>
 #include <sys/types.h>
 
 namespace testing_process {
 
 // Where the child's standard output goes.
 enum class Output {
-    pipe,   // a pipe that the test reads to the end
-    broken, // a pipe whose reading end is already closed
-    full,   // /dev/full: every write fails with "no space left"
-    closed, // no standard output at all
+    pipe,     // a pipe that the test reads to the end
+    broken,   // a pipe whose reading end is already closed
+    full,     // /dev/full: every write fails with "no space left"
+    closed,   // no standard output at all
+    file,     // a temporary regular file, read once the child has ended
+    messages, // a unix sequenced-packet socket: one message per write, sizes kept
+    datagram, // a unix datagram socket with an 8 KiB send buffer
+    udp,      // a connected UDP socket on 127.0.0.1
 };
 
 // Where the child's standard input comes from.
@@ -26,6 +35,13 @@ enum class Input {
     file,      // a temporary file holding the given bytes
     closed,    // no standard input at all
     directory, // a directory, whose reads fail
+};
+
+// A resource limit set in the child before the program starts, as a grader
+// or a sandbox sets it (`ulimit -f`, `ulimit -s`).
+struct Limit {
+    int resource; // RLIMIT_FSIZE, RLIMIT_STACK, ...
+    rlim_t value; // soft and hard limit
 };
 
 struct Options {
@@ -47,6 +63,10 @@ struct Options {
     // after each piece.
     std::size_t read_piece = std::numeric_limits<std::size_t>::max();
     std::chrono::milliseconds read_pause{0};
+    std::vector<Limit> limits;
+    // Start the platform's reference (the same dialogue written plainly with
+    // the standard streams) in place of the program.
+    bool reference = false;
 };
 
 struct Result {
@@ -54,23 +74,37 @@ struct Result {
     std::string err;
     int status = 0; // wait status as waitpid reports it
     bool timed_out = false;
+    // With Output::messages: the size of each message, that is of each write.
+    std::vector<std::size_t> writes;
+    // User and system time the child used, from the kernel's accounting.
+    double cpu_seconds = 0;
 };
 
-// The program under test: MINIMUM_PROGRAM when that is set, else the one
-// this build made. It is started behind the words of MINIMUM_WRAPPER (for
-// example a valgrind command line, or wine) when that is set.
+// The program under test, as the build names it: the one built for the
+// platform under test, started behind its wrapper (an emulator such as
+// qemu-user or Wine) when it needs one. MINIMUM_WRAPPER, when set, puts a
+// command of its own (a valgrind command line, say) in its place.
 const char* program();
 
-// True when the program under test is a Windows one (MINIMUM_PROGRAM_PLATFORM
-// is "windows"), run through a wrapper such as Wine: tests that need a POSIX
-// console or a POSIX-only fault are skipped then.
+// True when the program under test is a Windows one, run through Wine:
+// tests that need a POSIX console or a POSIX-only fault are skipped then.
 bool program_is_for_windows();
+
+// True when the program under test runs under qemu-user.
+bool program_is_emulated();
 
 Result run(std::string_view input, const Options& options = {});
 
 // "exit 0", "exit 3", "killed by signal 13" or "timed out": for messages and
 // for comparing against "exit 0" in one expectation.
 std::string describe(const Result& result);
+
+// Success when the run wrote exactly `output`, nothing on standard error,
+// and exited with status 0; otherwise what differed, briefly for long output.
+testing::AssertionResult ran_cleanly(const Result& result, std::string_view output);
+
+// The same, for a run whose standard output the test cannot see.
+testing::AssertionResult ran_cleanly(const Result& result);
 
 // One child driven step by step, over pipes or through a pseudo-terminal.
 class Session {
@@ -83,12 +117,16 @@ public:
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
+    Session(Session&&) = delete;
+    Session& operator=(Session&&) = delete;
 
     void send(std::string_view bytes) const;
     // At a terminal: the end-of-input key at the start of a line.
     void send_end_of_input() const;
     // Over pipes: closes the child's standard input.
     void close_input();
+    // Sets a resource limit of the running child (as prlimit does).
+    void limit(const Limit& limit) const;
     // Reads until `size` bytes of standard output have arrived, the output
     // ends, or the timeout passes; returns what arrived.
     std::string receive(std::size_t size, std::chrono::milliseconds timeout);

@@ -1,6 +1,9 @@
 // Runs the program's number reader in-process on given bytes, delivered in
-// pieces of given sizes, and compares every read with the model: the value
-// stored, whether one was stored, and which bytes the reader asked for.
+// pieces of given sizes, and compares every read with two oracles: the
+// model (the value stored, whether one was stored, and which bytes the
+// reader asked for), and the standard library's own extraction of a
+// std::int32_t from a string stream, which the reading rules were taken from
+// and which shares no code with the program or the model.
 #pragma once
 
 #include "console.hpp"
@@ -9,8 +12,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <istream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +58,30 @@ private:
     Feed* feed_;
 };
 
+// One read as the standard library makes it: nothing once the stream has
+// stopped (failed, or at its end) or when only white space is left;
+// otherwise what `>>` stores, which for a bad number is 0 or the nearer bound.
+class StreamOracle {
+public:
+    explicit StreamOracle(std::string_view bytes) : in_(std::string(bytes)) {}
+    std::optional<std::int32_t> read()
+    {
+        if (!in_.good()) {
+            return std::nullopt;
+        }
+        in_ >> std::ws;
+        if (in_.eof()) {
+            return std::nullopt;
+        }
+        std::int32_t value = 0;
+        in_ >> value;
+        return value;
+    }
+
+private:
+    std::istringstream in_;
+};
+
 inline std::string show(const std::optional<std::int32_t>& v)
 {
     return v ? std::to_string(*v) : std::string("nothing");
@@ -64,18 +92,24 @@ inline std::string show(const std::optional<std::int32_t>& v)
 inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces)
 {
     Feed feed{bytes, std::move(pieces)};
-    // The reader holds a whole input block: on the heap, not the stack.
-    auto reader = std::make_unique<console::Reader<Pieces>>(Pieces{feed});
+    std::vector<char> buffer(console::block_size);
+    console::Reader<Pieces> reader{Pieces{feed}, buffer.data()};
     model::Input model(bytes);
+    StreamOracle stream(bytes);
     for (int read = 0;; ++read) {
         const std::optional<std::int32_t> want = model.read();
+        const std::optional<std::int32_t> extracted = stream.read();
         constexpr std::int32_t untouched = 123456789;
         std::int32_t target = untouched;
-        const bool stored = reader->read(target);
+        const bool stored = reader.read(target);
         const std::string where = "read " + std::to_string(read) + ": ";
         if (stored != want.has_value() || (stored && target != *want)) {
             return where + "stored " + (stored ? std::to_string(target) : "nothing") +
                    ", the model " + show(want);
+        }
+        if (stored != extracted.has_value() || (stored && target != *extracted)) {
+            return where + "stored " + (stored ? std::to_string(target) : "nothing") +
+                   ", the standard library's extraction " + show(extracted);
         }
         if (!stored && target != untouched) {
             return where + "stored nothing, yet changed its target to " + std::to_string(target);
@@ -90,7 +124,7 @@ inline std::string compare(std::string_view bytes, std::vector<std::size_t> piec
         if (!want) {
             // Both have stopped: one read more must take nothing.
             std::int32_t later = untouched;
-            if (reader->read(later) || later != untouched || feed.asked_after_end) {
+            if (reader.read(later) || later != untouched || feed.asked_after_end) {
                 return where + "took something after the input had stopped";
             }
             return "";

@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,88 +50,109 @@ private:
     Record* record_;
 };
 
-using Writer = console::Writer<Recorder>;
+// A writer over a recording sink, with a block-sized buffer of its own.
+struct Recorded {
+    Record record;
+    std::vector<char> buffer = std::vector<char>(console::block_size);
+    console::Writer<Recorder> out{Recorder{record}, buffer.data()};
+};
 
-TEST(Writer, DeliversExactlyWhatWasWrittenAcrossBlocks)
+// The longest text the tests write in one piece.
+constexpr std::size_t longest_text = 30;
+
+TEST(Writer, DeliversExactlyWhatWasWrittenInFullBlocks)
 {
     const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
     std::mt19937_64 random(seed);
     for (int round = 0; round < 40; ++round) {
-        Record record;
-        if (round % 2 == 1) {
+        auto sink = std::make_unique<Recorded>();
+        Record& record = sink->record;
+        const bool partial = round % 2 == 1;
+        if (partial) {
             record.most_per_write = std::uniform_int_distribution<std::size_t>(1, 5000)(random);
         }
         std::string want;
-        {
-            const auto out = std::make_unique<Writer>(Recorder{record});
-            // Enough pieces to cross several block boundaries at many offsets.
-            while (want.size() < 5 * console::block_size + static_cast<std::size_t>(round) * 7) {
-                if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
-                    const std::string text(
-                        std::uniform_int_distribution<std::size_t>(0, 30)(random),
-                        static_cast<char>('a' + round % 26));
-                    out->write(text);
-                    want += text;
-                } else {
-                    const std::int32_t number = std::uniform_int_distribution<std::int32_t>(
-                        std::numeric_limits<std::int32_t>::min(),
-                        std::numeric_limits<std::int32_t>::max())(random);
-                    out->write(number);
-                    want += std::to_string(number);
-                }
-            }
-            // Nothing reaches the sink before a block is full.
-            for (const std::size_t size : record.offered) {
-                ASSERT_LE(size, console::block_size);
+        // Enough pieces to cross several block boundaries at many offsets.
+        while (want.size() < 5 * console::block_size + static_cast<std::size_t>(round) * 7) {
+            if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+                const std::string text(
+                    std::uniform_int_distribution<std::size_t>(0, longest_text)(random),
+                    static_cast<char>('a' + round % 26));
+                sink->out.write(text);
+                want += text;
+            } else {
+                const std::int32_t number = std::uniform_int_distribution<std::int32_t>(
+                    std::numeric_limits<std::int32_t>::min(),
+                    std::numeric_limits<std::int32_t>::max())(random);
+                sink->out.write(number);
+                want += std::to_string(number);
             }
         }
+        sink->out.flush();
         ASSERT_TRUE(record.taken == want) << "round " << round << ": " << record.taken.size()
                                           << " bytes delivered, " << want.size() << " written";
+        if (partial) {
+            continue; // a sink that takes part of a write is offered the rest again
+        }
+        // Nothing reaches the sink before a block is full: every write but
+        // the last is a whole block, short of at most the one text that did
+        // not fit in it any more.
+        ASSERT_GE(record.offered.size(), 5U);
+        for (std::size_t w = 0; w + 1 < record.offered.size(); ++w) {
+            ASSERT_LE(record.offered[w], console::block_size) << "write " << w;
+            ASSERT_GE(record.offered[w], console::block_size - longest_text) << "write " << w;
+        }
     }
 }
 
 TEST(Writer, WritesTheBoundsAndZeroAsDecimal)
 {
-    Record record;
-    {
-        Writer out{Recorder{record}};
-        for (const std::int32_t number : {std::numeric_limits<std::int32_t>::min(), -1, 0, 7,
-                                          std::numeric_limits<std::int32_t>::max()}) {
-            out.write(number);
-            out.write(" ");
-        }
+    Recorded sink;
+    for (const std::int32_t number : {std::numeric_limits<std::int32_t>::min(), -1, 0, 7,
+                                      std::numeric_limits<std::int32_t>::max()}) {
+        sink.out.write(number);
+        sink.out.write(" ");
     }
-    EXPECT_EQ(record.taken, "-2147483648 -1 0 7 2147483647 ");
+    sink.out.flush();
+    EXPECT_EQ(sink.record.taken, "-2147483648 -1 0 7 2147483647 ");
 }
 
 TEST(Writer, TextsLongerThanABlockGoOutWhole)
 {
-    Record record;
+    Recorded sink;
     const std::string long_text(console::block_size * 2 + 3, 'x');
-    {
-        Writer out{Recorder{record}};
-        out.write("n=");
-        out.write(long_text);
-        out.write("a[0]=");
-    }
-    EXPECT_TRUE(record.taken == "n=" + long_text + "a[0]=");
+    sink.out.write("n=");
+    sink.out.write(long_text);
+    sink.out.write("a[0]=");
+    sink.out.flush();
+    EXPECT_TRUE(sink.record.taken == "n=" + long_text + "a[0]=");
+}
+
+TEST(Writer, EmptyTextsWriteNothing)
+{
+    Recorded sink;
+    sink.out.write("n=");
+    sink.out.write(std::string_view{}); // no storage behind it at all
+    sink.out.write("");
+    sink.out.write(std::string_view{});
+    sink.out.flush();
+    EXPECT_EQ(sink.record.taken, "n=");
 }
 
 TEST(Writer, StopsWritingAfterTheSinkFails)
 {
-    Record record;
-    record.fail_after = 100;
-    {
-        Writer out{Recorder{record}};
-        for (int i = 0; i < 100000; ++i) {
-            out.write("a[");
-            out.write(i);
-            out.write("]=");
-        }
+    Recorded sink;
+    sink.record.fail_after = 100;
+    for (int i = 0; i < 100000; ++i) {
+        sink.out.write("a[");
+        sink.out.write(i);
+        sink.out.write("]=");
     }
-    EXPECT_EQ(record.taken.size(), 100U);
+    sink.out.flush();
+    EXPECT_TRUE(sink.out.failed());
+    EXPECT_EQ(sink.record.taken.size(), 100U);
     // One refused write, and nothing more is offered after it.
-    EXPECT_EQ(record.refusals, 1);
+    EXPECT_EQ(sink.record.refusals, 1);
 }
 
 } // namespace

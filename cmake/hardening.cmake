@@ -1,0 +1,40 @@
+# The hardening that distributions give their own programs, after the
+# OpenSSF Compiler Options Hardening Guide for C and C++: fortified calls,
+# stack protection and stack-clash probes, control-flow protection where the
+# processor has it, a position-independent executable, and read-only
+# relocations bound at start-up on a non-executable stack. Each option is
+# used where the compiler and linker take it, so that one list serves every
+# Linux processor. -D_GLIBCXX_ASSERTIONS stays out: it would bring the C++
+# runtime library back. Sanitizer builds and Windows go without.
+if(NOT MINIMUM_HARDENING OR MINIMUM_SANITIZERS OR WIN32 OR APPLE
+   OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    return()
+endif()
+
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+
+check_pie_supported(LANGUAGES CXX)
+set_target_properties(minimum PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# Fortified calls need the optimizer, which every build but Debug runs.
+target_compile_options(minimum PRIVATE
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection=full
+             -mbranch-protection=standard)
+    string(MAKE_C_IDENTIFIER "MINIMUM_HAS${flag}" known)
+    check_cxx_compiler_flag(${flag} ${known})
+    if(${known})
+        target_compile_options(minimum PRIVATE ${flag})
+    endif()
+endforeach()
+
+foreach(flag LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
+    string(MAKE_C_IDENTIFIER "MINIMUM_LINKS${flag}" known)
+    check_linker_flag(CXX ${flag} ${known})
+    if(${known})
+        target_link_options(minimum PRIVATE ${flag})
+    endif()
+endforeach()
