@@ -51,6 +51,10 @@ constexpr char end_of_text = '\x1a';
 bool input_ends_at_ctrl_z = false;
 bool input_ended = false; // a Ctrl-Z byte has been met
 
+// The smallest piece of output offered to a stream that rejects a write as
+// too large for one message.
+constexpr DWORD smallest_piece = 512;
+
 // The largest request handed to one call, which counts in 32 bits.
 DWORD clamp(std::size_t size)
 {
@@ -88,13 +92,23 @@ std::size_t read_input(char* data, std::size_t size) noexcept
     return got;
 }
 
+// A datagram socket rejects a write too large for one message, under more
+// than one error code (WSAEMSGSIZE, or ERROR_GEN_FAILURE under Wine): so a
+// failed write is offered again in halves, down to a small floor, before the
+// output counts as failed. A pipe whose reader has gone fails at once.
 std::size_t write_output(const char* data, std::size_t size) noexcept
 {
-    DWORD put = 0;
-    if (WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), data, clamp(size), &put, nullptr) == 0) {
-        return 0;
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    for (DWORD piece = clamp(size);; piece /= 2) {
+        DWORD put = 0;
+        if (WriteFile(out, data, piece, &put, nullptr) != 0) {
+            return put;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || piece <= smallest_piece) {
+            return 0;
+        }
     }
-    return put;
 }
 
 } // namespace console

@@ -15,8 +15,12 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
-check_pie_supported(LANGUAGES CXX)
-set_target_properties(minimum PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# A static-pie is position-independent already, and CMake's own -pie link
+# option would undo its -static-pie.
+if(NOT MINIMUM_STATIC)
+    check_pie_supported(LANGUAGES CXX)
+    set_target_properties(minimum PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
 
 # Fortified calls need the optimizer, which every build but Debug runs.
 target_compile_options(minimum PRIVATE

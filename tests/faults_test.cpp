@@ -16,7 +16,6 @@ namespace {
 using testing_process::Input;
 using testing_process::Options;
 using testing_process::Output;
-using testing_process::program_is_for_windows;
 using testing_process::ran_cleanly;
 using testing_process::run;
 
@@ -38,20 +37,11 @@ bool visible(Output out)
     return out != Output::broken && out != Output::full && out != Output::closed;
 }
 
-bool a_socket(Output out)
-{
-    return out == Output::messages || out == Output::datagram || out == Output::udp;
-}
-
 class Faults : public testing::TestWithParam<Fault> {};
 
 TEST_P(Faults, ExitsZeroWithNothingOnStandardError)
 {
     const Fault& f = GetParam();
-    if (a_socket(f.options.out) && program_is_for_windows()) {
-        GTEST_SKIP() << "a socket as standard output is a POSIX descriptor; a Windows "
-                        "program under Wine gets it as a handle Wine cannot write to";
-    }
     const auto r = run(f.input, f.options);
     if (visible(f.options.out)) {
         EXPECT_TRUE(ran_cleanly(r, f.output));

@@ -6,8 +6,8 @@
 #   install_test.sh lintian    BUILD_DIR  lintian finds no error and no warning
 #   install_test.sh rpm        BUILD_DIR  the RPM installs into an empty rpm root and runs
 #   install_test.sh rpmlint    BUILD_DIR  rpmlint finds no error and no warning
-#   install_test.sh libraries  BUILD_DIR  the program needs the libraries in MINIMUM_NEEDED
-#                                         (the C library alone, or nothing when static)
+#   install_test.sh libraries  BUILD_DIR  the program needs the C library alone, or
+#                                         nothing when MINIMUM_STATIC is set
 #   install_test.sh hardening  BUILD_DIR  the shipped program is hardened
 #   install_test.sh tarball    BUILD_DIR  the static build's tarball unpacks and runs
 #   install_test.sh empty-root BUILD_DIR  the static program runs alone in an empty root
@@ -116,9 +116,17 @@ rpmlint)
     ;;
 libraries)
     # No C++ runtime library at run time: the program starts like a C one.
+    # It needs the C library (libc.so.6, with the loader on some processors),
+    # or, linked statically, nothing.
     install_prefix
     needed=$(readelf -d "$scratch/prefix/bin/minimum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-    [[ $needed == "${MINIMUM_NEEDED-}" ]] || fail "the program needs: '$needed'"
+    if [[ -n ${MINIMUM_STATIC-} ]]; then
+        [[ -z $needed ]] || fail "the static program needs: $needed"
+    else
+        grep -qx libc.so.6 <<<"$needed" || fail "the program does not name the C library"
+        others=$(grep -vxE 'libc\.so\.6|ld-linux[-a-z0-9_.]*\.so\.[0-9]+' <<<"$needed" || true)
+        [[ -z $others ]] || fail "the program needs more than the C library: $others"
+    fi
     ;;
 hardening)
     install_prefix
@@ -129,11 +137,11 @@ hardening)
     grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$headers" || fail "an executable stack"
     grep -Eq 'Type: +DYN|Elf file type is DYN' <<<"$headers" || fail "not position-independent"
     grep -Eq 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "not bound at start-up"
-    if [[ -z ${MINIMUM_NEEDED-} ]]; then
+    if [[ -n ${MINIMUM_STATIC-} ]]; then
         # hardening-check reads imported symbols, which a static program has
         # none of: its headers say it all. A static-pie has no loader.
         ! grep -q 'INTERP' <<<"$headers" || fail "a static program with a loader"
-        grep -q 'DT_NEEDED\|(NEEDED)' <<<"$dynamic" && fail "a static program that needs libraries"
+        ! grep -q '(NEEDED)' <<<"$dynamic" || fail "a static program that needs libraries"
     else
         skip_without hardening-check dpkg-deb dpkg-shlibdeps
         # The packaged program, as it is shipped. Debian 12's start files

@@ -27,20 +27,15 @@ using testing_process::ran_cleanly;
 using testing_process::run;
 using testing_process::Session;
 
-void skip_for_windows(const char* what)
-{
-    if (program_is_for_windows()) {
-        GTEST_SKIP() << what;
-    }
-}
-
 // `ulimit -f 100`: standard output, a regular file, may grow to 100 KiB.
 // The write past it fails like any other, later writes are skipped, and the
 // file holds exactly the output's first bytes up to the limit.
 TEST(Limits, FileSizeLimitKeepsTheFirstBytesAndExitsZero)
 {
-    skip_for_windows("the file size limit is a POSIX process limit, whose signal Wine's own "
-                     "process takes before the Windows program sees a failed write");
+    if (program_is_for_windows()) {
+        GTEST_SKIP() << "the file size limit is a POSIX process limit, whose signal Wine's own "
+                        "process takes before the Windows program sees a failed write";
+    }
     constexpr rlim_t limit = 100 * 1024;
     constexpr int count = 200000;
     std::string input = std::to_string(count);
@@ -57,11 +52,10 @@ TEST(Limits, FileSizeLimitKeepsTheFirstBytesAndExitsZero)
 }
 
 // A 32 KiB stack: the program keeps its buffers in static storage, so the
-// whole dialogue runs in it.
+// whole dialogue runs in it. (Under Wine, whose own process gets the limit,
+// it checks that Wine still runs the program.)
 TEST(Limits, DialogueRunsOnASmallStack)
 {
-    skip_for_windows("a Windows program's stack is set by its own header, not by the POSIX "
-                     "stack limit, which Wine itself needs more of");
     Options options;
     options.limits.push_back({RLIMIT_STACK, 32 * 1024});
     const std::vector<std::pair<std::string, std::string>> dialogues{
@@ -82,7 +76,9 @@ TEST(Limits, DialogueRunsOnASmallStack)
 // go on waiting, not take that as the end of its input.
 TEST(Limits, OpenFileLimitLoweredWhileWaiting)
 {
-    skip_for_windows("the Windows half waits inside ReadFile, without poll()");
+    if (program_is_for_windows()) {
+        GTEST_SKIP() << "the Windows half waits inside ReadFile, without poll()";
+    }
     Session session(Session::Kind::pipes, true);
     EXPECT_EQ(session.receive(2, 20s), "n=");
     session.limit({RLIMIT_NOFILE, 0});

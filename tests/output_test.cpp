@@ -3,7 +3,6 @@
 // program makes. Once the input has ended, a long run hands its output to
 // the system in whole blocks.
 
-#include "console.hpp"
 #include "expected.hpp"
 #include "process.hpp"
 
@@ -19,15 +18,15 @@ using testing_process::Output;
 using testing_process::ran_cleanly;
 using testing_process::run;
 
+// The block the program promises to write in: 64 KiB, whatever its own
+// headers say.
+constexpr std::size_t block = 65536;
+
 // The longest text the dialogue writes in one piece, " si ordinul minimului este ".
 constexpr std::size_t longest_text = 27;
 
 TEST(OutputInBlocks, EveryWriteAfterTheLastReadIsAFullBlock)
 {
-    if (testing_process::program_is_for_windows()) {
-        GTEST_SKIP() << "a socket as standard output is a POSIX descriptor; a Windows program "
-                        "under Wine gets it as a handle Wine cannot write to";
-    }
     Options options;
     options.in = Input::file;
     options.out = Output::messages;
@@ -40,8 +39,8 @@ TEST(OutputInBlocks, EveryWriteAfterTheLastReadIsAFullBlock)
     EXPECT_EQ(r.writes[0], 2U) << "n=";
     EXPECT_EQ(r.writes[1], 10U) << "a[0]=a[1]=";
     for (std::size_t w = 2; w + 1 < r.writes.size(); ++w) {
-        ASSERT_LE(r.writes[w], console::block_size) << "write " << w;
-        ASSERT_GE(r.writes[w], console::block_size - longest_text) << "write " << w;
+        ASSERT_LE(r.writes[w], block) << "write " << w;
+        ASSERT_GE(r.writes[w], block - longest_text) << "write " << w;
     }
 }
 
