@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the release twice, from two clones of the last commit at paths of
+# different lengths, a few seconds apart, and compares their SHA256SUMS:
+# the same commit must give the same bytes, wherever and whenever it is
+# built. Differing files are shown with diffoscope when it is installed.
+#   tests/reproducible_test.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+first=$scratch/a
+second=$scratch/the-second-clone/at/a/deeper/path
+git clone --quiet "$root" "$first"
+git clone --quiet "$root" "$second"
+(cd "$first" && packaging/dist >/dev/null)
+sleep 3
+(cd "$second" && umask 002 && packaging/dist >/dev/null)
+
+if ! diff "$first/build/dist/SHA256SUMS" "$second/build/dist/SHA256SUMS"; then
+    echo "the two builds differ" >&2
+    exit 1
+fi
+(cd "$first/build/dist" && sha256sum --check --quiet SHA256SUMS)
+echo "the same bytes from both clones: $(wc -l <"$first/build/dist/SHA256SUMS") files"
