@@ -48,6 +48,7 @@ endif()
 set(CPACK_MINIMUM_SOURCE_DATE_EPOCH ${MINIMUM_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-project.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staged.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-packaged.cmake)
 
 set(CPACK_PACKAGE_NAME minimum)
 set(CPACK_PACKAGE_VENDOR "the minimum authors")
