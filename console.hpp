@@ -40,14 +40,17 @@ void prepare() noexcept;
 char* output_buffer() noexcept;
 char* input_buffer() noexcept;
 
+// GCC is told that `data` holds `size` bytes, so that a fortified build
+// checks what the system reads into it at run time.
+#if defined(__GNUC__) && !defined(__clang__)
+#define CONSOLE_HOLDS(data, size) __attribute__((access(write_only, data, size)))
+#else
+#define CONSOLE_HOLDS(data, size)
+#endif
+
 // Reads at most `size` bytes of standard input into `data`, waiting until
 // some arrive. Returns how many; 0 when the input has ended or failed.
-// GCC is told that `data` holds `size` bytes, so that a fortified build
-// checks the read against it at run time.
-#if defined(__GNUC__) && !defined(__clang__)
-[[gnu::access(write_only, 1, 2)]]
-#endif
-std::size_t read_input(char* data, std::size_t size) noexcept;
+std::size_t read_input(char* data, std::size_t size) noexcept CONSOLE_HOLDS(1, 2);
 
 // Writes some of the `size` bytes at `data` to standard output, waiting
 // while it cannot take them yet. Returns how many (at least 1), or 0 when

@@ -106,8 +106,8 @@ const std::vector<Fault> faults{
     {"long_run_into_a_full_device", with(Output::full, Input::file), long_input(200000), ""},
     // A datagram socket takes each write as one message, and rejects one
     // larger than it can carry: smaller ones must be offered instead.
-    {"output_is_a_unix_datagram_socket_with_a_small_buffer",
-     with(Output::datagram, Input::file), long_input(3000), expected::run(3000, 0, 1)},
+    {"output_is_a_unix_datagram_socket_with_a_small_buffer", with(Output::datagram, Input::file),
+     long_input(3000), expected::run(3000, 0, 1)},
     {"output_is_a_udp_socket", with(Output::udp, Input::file), long_input(12000),
      expected::run(12000, 0, 1)},
 };
@@ -119,7 +119,8 @@ TEST(LargeInput, MillionDigitNumbersReadAsTheBounds)
 {
     const std::string many(1000000, '9');
     const std::string zeros(1000000, '0');
-    EXPECT_TRUE(ran_cleanly(run("3 " + many + " -" + many + " 1"), expected::run(3, 2147483647, 1)));
+    EXPECT_TRUE(
+        ran_cleanly(run("3 " + many + " -" + many + " 1"), expected::run(3, 2147483647, 1)));
     // Leading zeros, however many, leave the value as it is.
     EXPECT_TRUE(ran_cleanly(run("2 5 -" + zeros + "7"), expected::run(2, -7, 2)));
 }

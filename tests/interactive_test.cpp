@@ -58,10 +58,7 @@ protected:
         }
     }
 
-    void expect_end(const std::string& rest)
-    {
-        EXPECT_TRUE(ran_cleanly(session().finish(), rest));
-    }
+    void expect_end(const std::string& rest) { EXPECT_TRUE(ran_cleanly(session().finish(), rest)); }
 
 private:
     std::optional<Session> started_;

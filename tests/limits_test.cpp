@@ -79,6 +79,8 @@ TEST(Limits, OpenFileLimitLoweredWhileWaiting)
     if (program_is_for_windows()) {
         GTEST_SKIP() << "the Windows half waits inside ReadFile, without poll()";
     }
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     Session session(Session::Kind::pipes, true);
     EXPECT_EQ(session.receive(2, 20s), "n=");
     session.limit({RLIMIT_NOFILE, 0});
@@ -86,6 +88,9 @@ TEST(Limits, OpenFileLimitLoweredWhileWaiting)
     // The 9 may go on: the program waits for the byte after it.
     EXPECT_EQ(session.receive(10, 20s), "a[0]=a[1]=");
     EXPECT_EQ(session.receive_for(300ms), "") << "the input has not ended";
+    // The limit back, so that what runs at the program's exit (a sanitizer's
+    // leak check reads /proc) has descriptors again.
+    session.limit({RLIMIT_NOFILE, limit.rlim_cur});
     session.send(" -7 1");
     session.close_input();
     EXPECT_TRUE(ran_cleanly(session.finish(), "a[2]=a[3]=" + expected::result(-7, 3)));

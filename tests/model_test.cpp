@@ -82,17 +82,35 @@ private:
     std::string value()
     {
         static constexpr std::array<std::string_view, 28> odd{
-            "2147483647",  "-2147483648", "2147483648",
-            "-2147483649", "99999999999", "-99999999999999999999",
-            "+5",          "-0",          "+0",
-            "007",         "-000123",     "3.7",
-            "0x1A",        "- 4",         "+",
-            "-",           "1e5",         "++1",
-            "5-3",         "abc",         std::string_view("\0", 1),
-            "\xc2\xa0",    "\xff",        "00000000000000000000042",
-            "+-1",         "9-",
+            "2147483647",
+            "-2147483648",
+            "2147483648",
+            "-2147483649",
+            "99999999999",
+            "-99999999999999999999",
+            "+5",
+            "-0",
+            "+0",
+            "007",
+            "-000123",
+            "3.7",
+            "0x1A",
+            "- 4",
+            "+",
+            "-",
+            "1e5",
+            "++1",
+            "5-3",
+            "abc",
+            std::string_view("\0", 1),
+            "\xc2\xa0",
+            "\xff",
+            "00000000000000000000042",
+            "+-1",
+            "9-",
             "\x1a", // Ctrl-Z: the end of the input on Windows, a bad number elsewhere
-            "7\x1a" "3"};
+            "7\x1a"
+            "3"};
         switch (pick(0, 9)) {
         case 0:
             return std::string(odd[static_cast<std::size_t>(pick(0, odd.size() - 1))]);
@@ -159,8 +177,9 @@ TEST(Model, ProgramMatchesTheModelOnRandomInputs)
             const auto outcome = check(shortest);
             FAIL() << "seed " << seed << ", case " << c << " of " << cases
                    << "\nshortest failing input: " << testing::PrintToString(shortest)
-                   << "\nexpected output: " << testing::PrintToString(model::dialogue(read_as(shortest)))
-                   << "\ngot " << outcome.got;
+                   << "\nexpected output: "
+                   << testing::PrintToString(model::dialogue(read_as(shortest))) << "\ngot "
+                   << outcome.got;
         }
     }
 }

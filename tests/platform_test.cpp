@@ -33,10 +33,14 @@ void PrintTo(const Case& c, std::ostream* os)
 }
 
 const std::vector<Case> ctrl_z_cases{
-    {"before_the_count", "\x1a" "3 1 2 3"},
-    {"inside_the_count", "1\x1a" "2 5 4"},
-    {"inside_a_number", "3 5 4\x1a" "2 1"},
-    {"right_after_a_sign", "3 5 -\x1a" "7 1"},
+    {"before_the_count", "\x1a"
+                         "3 1 2 3"},
+    {"inside_the_count", "1\x1a"
+                         "2 5 4"},
+    {"inside_a_number", "3 5 4\x1a"
+                        "2 1"},
+    {"right_after_a_sign", "3 5 -\x1a"
+                           "7 1"},
     {"right_after_the_last_value", "4 5 5 6 7\x1a"},
     {"followed_by_more_values", "4 5 6\x1a 1 2 3"},
     {"twice", "4 9 8\x1a\x1a 1"},

@@ -585,8 +585,8 @@ std::string describe(const Result& result)
 testing::AssertionResult ran_cleanly(const Result& result)
 {
     if (describe(result) != "exit 0" || !result.err.empty()) {
-        return testing::AssertionFailure() << describe(result) << ", standard error "
-                                           << testing::PrintToString(result.err);
+        return testing::AssertionFailure()
+               << describe(result) << ", standard error " << testing::PrintToString(result.err);
     }
     return testing::AssertionSuccess();
 }
@@ -676,7 +676,12 @@ void Session::close_input()
 
 void Session::limit(const Limit& limit) const
 {
-    const rlimit value{limit.value, limit.value};
+    // The soft limit only, so that it can be raised again.
+    rlimit value{};
+    if (::prlimit(pid_, static_cast<__rlimit_resource>(limit.resource), nullptr, &value) != 0) {
+        fail("prlimit");
+    }
+    value.rlim_cur = limit.value;
     if (::prlimit(pid_, static_cast<__rlimit_resource>(limit.resource), &value, nullptr) != 0) {
         fail("prlimit");
     }

@@ -125,7 +125,7 @@ public:
     void send_end_of_input() const;
     // Over pipes: closes the child's standard input.
     void close_input();
-    // Sets a resource limit of the running child (as prlimit does).
+    // Sets the soft resource limit of the running child (as prlimit does).
     void limit(const Limit& limit) const;
     // Reads until `size` bytes of standard output have arrived, the output
     // ends, or the timeout passes; returns what arrived.
