@@ -26,6 +26,9 @@ endif()
 target_compile_options(minimum PRIVATE
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
 
+# An option the compiler takes only to ignore it (Clang ignores another
+# processor's options with a warning) counts as not taken.
+set(CMAKE_REQUIRED_FLAGS -Werror)
 foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection=full
              -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "MINIMUM_HAS${flag}" known)
@@ -42,3 +45,4 @@ foreach(flag LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
         target_link_options(minimum PRIVATE ${flag})
     endif()
 endforeach()
+unset(CMAKE_REQUIRED_FLAGS)

@@ -36,7 +36,7 @@ TEST(Limits, FileSizeLimitKeepsTheFirstBytesAndExitsZero)
         GTEST_SKIP() << "the file size limit is a POSIX process limit, whose signal Wine's own "
                         "process takes before the Windows program sees a failed write";
     }
-    constexpr rlim_t limit = 100 * 1024;
+    constexpr rlim_t limit = rlim_t{100} * 1024;
     constexpr int count = 200000;
     std::string input = std::to_string(count);
     for (int i = 0; i < count; ++i) {
@@ -57,7 +57,7 @@ TEST(Limits, FileSizeLimitKeepsTheFirstBytesAndExitsZero)
 TEST(Limits, DialogueRunsOnASmallStack)
 {
     Options options;
-    options.limits.push_back({RLIMIT_STACK, 32 * 1024});
+    options.limits.push_back({RLIMIT_STACK, rlim_t{32} * 1024});
     const std::vector<std::pair<std::string, std::string>> dialogues{
         {"4\n7\n-3\n5\n-3\n", expected::run(4, -3, 2)},
         {"", expected::run(1, 0, 1)},

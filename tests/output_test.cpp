@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,23 +26,33 @@ constexpr std::size_t block = 65536;
 // The longest text the dialogue writes in one piece, " si ordinul minimului este ".
 constexpr std::size_t longest_text = 27;
 
+// The writes of a run that read its whole input in one block: what was
+// written before each of its two reads goes out before that read (the first
+// prompt, then the next two), and after the input has ended, every write
+// but the last is a whole block, short of at most one text.
+testing::AssertionResult in_blocks_after_the_reads(const std::vector<std::size_t>& writes)
+{
+    if (writes.size() < 4 || writes[0] != 2 || writes[1] != 10) {
+        return testing::AssertionFailure()
+               << "writes of " << testing::PrintToString(writes)
+               << " bytes, expected 2 (n=), 10 (a[0]=a[1]=), then blocks";
+    }
+    for (std::size_t w = 2; w + 1 < writes.size(); ++w) {
+        if (writes[w] > block || writes[w] < block - longest_text) {
+            return testing::AssertionFailure() << "write " << w << " of " << writes[w] << " bytes";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(OutputInBlocks, EveryWriteAfterTheLastReadIsAFullBlock)
 {
     Options options;
     options.in = Input::file;
     options.out = Output::messages;
-    constexpr int count = 200000;
     const auto r = run("200000 8 -1", options);
-    ASSERT_TRUE(ran_cleanly(r, expected::run(count, -1, 2)));
-    // What was written before each of the two reads goes out before it: the
-    // first prompt, then the next two, read from the one block of input.
-    ASSERT_GE(r.writes.size(), 4U);
-    EXPECT_EQ(r.writes[0], 2U) << "n=";
-    EXPECT_EQ(r.writes[1], 10U) << "a[0]=a[1]=";
-    for (std::size_t w = 2; w + 1 < r.writes.size(); ++w) {
-        ASSERT_LE(r.writes[w], block) << "write " << w;
-        ASSERT_GE(r.writes[w], block - longest_text) << "write " << w;
-    }
+    ASSERT_TRUE(ran_cleanly(r, expected::run(200000, -1, 2)));
+    EXPECT_TRUE(in_blocks_after_the_reads(r.writes));
 }
 
 } // namespace

@@ -369,43 +369,56 @@ public:
     {
         while (!done(result) && (feed_ >= 0 || out_ >= 0 || err_ >= 0)) {
             if (err_ < 0 && messages_) {
-                // Sockets of messages have no end of stream: once the child
-                // has gone (its standard error closed), take what is queued.
-                while (out_ >= 0 && drain(out_, result, true)) {
-                }
-                close_fd(out_);
+                take_queued(result);
                 continue;
             }
-            const Clock::time_point now = Clock::now();
-            std::array<pollfd, 3> watch{{{next_feed_ <= now ? feed_ : -1, POLLOUT, 0},
-                                         {next_read_ <= now ? out_ : -1, POLLIN, 0},
-                                         {err_, POLLIN, 0}}};
-            const int ready = ::poll(watch.data(), watch.size(), remaining_ms(wake(now, deadline)));
-            if (ready < 0 && errno == EINTR) {
-                continue;
-            }
-            if (ready < 0 || (ready == 0 && Clock::now() >= deadline)) {
+            if (!step(result, deadline)) {
                 return false;
-            }
-            if (watch[0].revents != 0) {
-                feed_some();
-            }
-            if (watch[1].revents != 0) {
-                if (!drain(out_, result)) {
-                    close_fd(out_);
-                }
-                next_read_ = Clock::now() + options_.read_pause;
-            }
-            if (watch[2].revents != 0 && !drain_error(result.err)) {
-                close_fd(err_);
             }
         }
         return true;
     }
 
-    void close_feed() { close_fd(feed_); }
-
 private:
+    // Waits until a stream is ready, then moves what it can; false when the
+    // deadline has come.
+    bool step(Result& result, Clock::time_point deadline)
+    {
+        const Clock::time_point now = Clock::now();
+        std::array<pollfd, 3> watch{{{next_feed_ <= now ? feed_ : -1, POLLOUT, 0},
+                                     {next_read_ <= now ? out_ : -1, POLLIN, 0},
+                                     {err_, POLLIN, 0}}};
+        const int ready = ::poll(watch.data(), watch.size(), remaining_ms(wake(now, deadline)));
+        if (ready < 0 && errno == EINTR) {
+            return true;
+        }
+        if (ready < 0 || (ready == 0 && Clock::now() >= deadline)) {
+            return false;
+        }
+        if (watch[0].revents != 0) {
+            feed_some();
+        }
+        if (watch[1].revents != 0) {
+            if (!drain(out_, result)) {
+                close_fd(out_);
+            }
+            next_read_ = Clock::now() + options_.read_pause;
+        }
+        if (watch[2].revents != 0 && !drain_error(result.err)) {
+            close_fd(err_);
+        }
+        return true;
+    }
+
+    // Sockets of messages have no end of stream: once the child has gone
+    // (its standard error closed), what is queued is all there is.
+    void take_queued(Result& result)
+    {
+        while (out_ >= 0 && drain(out_, result, true)) {
+        }
+        close_fd(out_);
+    }
+
     // The deadline, or sooner the end of a slow writer's or reader's rest.
     Clock::time_point wake(Clock::time_point now, Clock::time_point deadline) const
     {
@@ -687,7 +700,7 @@ void Session::limit(const Limit& limit) const
     }
 }
 
-std::string Session::receive(std::size_t size, std::chrono::milliseconds timeout)
+std::string Session::receive(std::size_t size, std::chrono::milliseconds timeout) const
 {
     // The same pump as a whole run's watches the output; the test sends its
     // bytes itself, so the pump has nothing to feed. It owns the descriptors
@@ -702,7 +715,7 @@ std::string Session::receive(std::size_t size, std::chrono::milliseconds timeout
     return arrived.out;
 }
 
-std::string Session::receive_for(std::chrono::milliseconds time)
+std::string Session::receive_for(std::chrono::milliseconds time) const
 {
     return receive(std::numeric_limits<std::size_t>::max(), time);
 }

@@ -129,9 +129,9 @@ public:
     void limit(const Limit& limit) const;
     // Reads until `size` bytes of standard output have arrived, the output
     // ends, or the timeout passes; returns what arrived.
-    std::string receive(std::size_t size, std::chrono::milliseconds timeout);
+    std::string receive(std::size_t size, std::chrono::milliseconds timeout) const;
     // Whatever arrives within the given time (for checking that nothing does).
-    std::string receive_for(std::chrono::milliseconds time);
+    std::string receive_for(std::chrono::milliseconds time) const;
     // Waits for the child; returns the rest of its output, its standard
     // error and its status.
     Result finish();

@@ -89,6 +89,17 @@ inline std::string show(const std::optional<std::int32_t>& v)
 
 // Empty when the reader agrees with the model on every read until both
 // have stopped (and one read more); otherwise what differed first.
+// What one read stored, against what an oracle says it should have: empty
+// when they agree, else the difference, for a message.
+inline std::string differs(const char* oracle, const std::optional<std::int32_t>& stored,
+                           const std::optional<std::int32_t>& want)
+{
+    if (stored == want) {
+        return "";
+    }
+    return "stored " + show(stored) + ", " + oracle + " " + show(want);
+}
+
 inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces)
 {
     Feed feed{bytes, std::move(pieces)};
@@ -96,20 +107,21 @@ inline std::string compare(std::string_view bytes, std::vector<std::size_t> piec
     console::Reader<Pieces> reader{Pieces{feed}, buffer.data()};
     model::Input model(bytes);
     StreamOracle stream(bytes);
+    constexpr std::int32_t untouched = 123456789;
     for (int read = 0;; ++read) {
         const std::optional<std::int32_t> want = model.read();
         const std::optional<std::int32_t> extracted = stream.read();
-        constexpr std::int32_t untouched = 123456789;
         std::int32_t target = untouched;
         const bool stored = reader.read(target);
+        const std::optional<std::int32_t> got =
+            stored ? std::optional<std::int32_t>(target) : std::nullopt;
         const std::string where = "read " + std::to_string(read) + ": ";
-        if (stored != want.has_value() || (stored && target != *want)) {
-            return where + "stored " + (stored ? std::to_string(target) : "nothing") +
-                   ", the model " + show(want);
-        }
-        if (stored != extracted.has_value() || (stored && target != *extracted)) {
-            return where + "stored " + (stored ? std::to_string(target) : "nothing") +
-                   ", the standard library's extraction " + show(extracted);
+        for (const std::string& difference :
+             {differs("the model", got, want),
+              differs("the standard library's extraction", got, extracted)}) {
+            if (!difference.empty()) {
+                return where + difference;
+            }
         }
         if (!stored && target != untouched) {
             return where + "stored nothing, yet changed its target to " + std::to_string(target);

@@ -60,48 +60,67 @@ struct Recorded {
 // The longest text the tests write in one piece.
 constexpr std::size_t longest_text = 30;
 
+// Writes random texts (up to `longest_text` bytes) and numbers until at
+// least `size` bytes are written; returns them as one text.
+std::string write_random(console::Writer<Recorder>& out, std::size_t size, char letter,
+                         std::mt19937_64& random)
+{
+    std::string written;
+    while (written.size() < size) {
+        if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+            const std::string text(
+                std::uniform_int_distribution<std::size_t>(0, longest_text)(random), letter);
+            out.write(text);
+            written += text;
+        } else {
+            const std::int32_t number = std::uniform_int_distribution<std::int32_t>(
+                std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::max())(random);
+            out.write(number);
+            written += std::to_string(number);
+        }
+    }
+    return written;
+}
+
+// Nothing reaches the sink before a block is full: every write but the last
+// is a whole block, short of at most the one text that did not fit in it.
+testing::AssertionResult in_full_blocks(const std::vector<std::size_t>& writes,
+                                        std::size_t at_least)
+{
+    if (writes.size() < at_least) {
+        return testing::AssertionFailure() << writes.size() << " writes";
+    }
+    for (std::size_t w = 0; w + 1 < writes.size(); ++w) {
+        if (writes[w] > console::block_size || writes[w] < console::block_size - longest_text) {
+            return testing::AssertionFailure() << "write " << w << " of " << writes[w] << " bytes";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(Writer, DeliversExactlyWhatWasWrittenInFullBlocks)
 {
     const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
     std::mt19937_64 random(seed);
     for (int round = 0; round < 40; ++round) {
         auto sink = std::make_unique<Recorded>();
-        Record& record = sink->record;
+        // Odd rounds: a sink that takes part of each write, and is offered
+        // the rest again.
         const bool partial = round % 2 == 1;
         if (partial) {
-            record.most_per_write = std::uniform_int_distribution<std::size_t>(1, 5000)(random);
+            sink->record.most_per_write =
+                std::uniform_int_distribution<std::size_t>(1, 5000)(random);
         }
-        std::string want;
         // Enough pieces to cross several block boundaries at many offsets.
-        while (want.size() < 5 * console::block_size + static_cast<std::size_t>(round) * 7) {
-            if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
-                const std::string text(
-                    std::uniform_int_distribution<std::size_t>(0, longest_text)(random),
-                    static_cast<char>('a' + round % 26));
-                sink->out.write(text);
-                want += text;
-            } else {
-                const std::int32_t number = std::uniform_int_distribution<std::int32_t>(
-                    std::numeric_limits<std::int32_t>::min(),
-                    std::numeric_limits<std::int32_t>::max())(random);
-                sink->out.write(number);
-                want += std::to_string(number);
-            }
-        }
+        const std::string want =
+            write_random(sink->out, 5 * console::block_size + static_cast<std::size_t>(round) * 7,
+                         static_cast<char>('a' + round % 26), random);
         sink->out.flush();
+        const Record& record = sink->record;
         ASSERT_TRUE(record.taken == want) << "round " << round << ": " << record.taken.size()
                                           << " bytes delivered, " << want.size() << " written";
-        if (partial) {
-            continue; // a sink that takes part of a write is offered the rest again
-        }
-        // Nothing reaches the sink before a block is full: every write but
-        // the last is a whole block, short of at most the one text that did
-        // not fit in it any more.
-        ASSERT_GE(record.offered.size(), 5U);
-        for (std::size_t w = 0; w + 1 < record.offered.size(); ++w) {
-            ASSERT_LE(record.offered[w], console::block_size) << "write " << w;
-            ASSERT_GE(record.offered[w], console::block_size - longest_text) << "write " << w;
-        }
+        ASSERT_TRUE(partial || in_full_blocks(record.offered, 5)) << "round " << round;
     }
 }
 
