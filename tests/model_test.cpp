@@ -20,8 +20,6 @@
 
 namespace {
 
-using testing_process::describe;
-
 using testing_setting::setting;
 
 // What the program gets of an input on its platform.
@@ -129,18 +127,10 @@ private:
 // Counts read past their bound ask for more prompts than are worth comparing.
 constexpr std::int32_t max_count = 100000;
 
-struct Outcome {
-    bool matches;
-    std::string got;
-};
-
-Outcome check(const std::string& input)
+testing::AssertionResult check(const std::string& input)
 {
-    const auto r = testing_process::run(input);
-    const std::string want = model::dialogue(read_as(input));
-    const bool matches = r.out == want && r.err.empty() && describe(r) == "exit 0";
-    return {matches, "output " + testing::PrintToString(r.out) + ", standard error " +
-                         testing::PrintToString(r.err) + ", " + describe(r)};
+    return testing_process::ran_cleanly(testing_process::run(input),
+                                        model::dialogue(read_as(input)));
 }
 
 // Deletes pieces of a failing input while it keeps failing.
@@ -152,7 +142,7 @@ std::string shrink(std::string input)
             std::string smaller = input;
             smaller.erase(at, piece);
             ++tries;
-            if (model::count(read_as(smaller)) <= max_count && !check(smaller).matches) {
+            if (model::count(read_as(smaller)) <= max_count && !check(smaller)) {
                 input = smaller;
             } else {
                 at += piece;
@@ -172,14 +162,14 @@ TEST(Model, ProgramMatchesTheModelOnRandomInputs)
         if (model::count(read_as(input)) > max_count) {
             continue;
         }
-        if (!check(input).matches) {
+        if (const testing::AssertionResult first = check(input); !first) {
             const std::string shortest = shrink(input);
-            const auto outcome = check(shortest);
+            const testing::AssertionResult again = check(shortest);
             FAIL() << "seed " << seed << ", case " << c << " of " << cases
-                   << "\nshortest failing input: " << testing::PrintToString(shortest)
-                   << "\nexpected output: "
-                   << testing::PrintToString(model::dialogue(read_as(shortest))) << "\ngot "
-                   << outcome.got;
+                   << "\ninput: " << testing::PrintToString(input) << "\n"
+                   << first.message()
+                   << "\nshortest failing input: " << testing::PrintToString(shortest) << "\n"
+                   << (again ? "which passed when run again" : again.message());
         }
     }
 }
