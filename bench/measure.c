@@ -1,4 +1,5 @@
-/* Runs programs on one input, interleaved round after round, and prints for
+/* Runs programs on one input, interleaved round after round in a shuffled
+   order, and prints for
    each run its CPU time (user + system, from the kernel's accounting), its
    wall time from start to exit, and its peak resident memory:
      measure ROUNDS INPUT null|pipe PROGRAM...
@@ -36,8 +37,30 @@ int main(int argc, char** argv)
     const int rounds = atoi(argv[1]);
     const int to_pipe = strcmp(argv[3], "pipe") == 0;
     static char sink[1 << 16];
+    /* Each round runs the programs in a new order, so that no program is
+       always the one after another (whose pages, caches and clock it
+       inherits). The order comes from a fixed seed: runs repeat. */
+    enum { most = 64 };
+    int order[most];
+    const int programs = argc - 4;
+    if (programs > most) {
+        fputs("measure: too many programs\n", stderr);
+        return 2;
+    }
+    for (int i = 0; i < programs; ++i) {
+        order[i] = 4 + i;
+    }
+    unsigned long long state = 20261220;
     for (int round = 0; round < rounds; ++round) {
-        for (int p = 4; p < argc; ++p) {
+        for (int i = programs - 1; i > 0; --i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const int j = (int)((state >> 33) % (unsigned long long)(i + 1));
+            const int swapped = order[i];
+            order[i] = order[j];
+            order[j] = swapped;
+        }
+        for (int o = 0; o < programs; ++o) {
+            const int p = order[o];
             int fds[2] = {-1, -1};
             if (to_pipe && pipe(fds) != 0) {
                 perror("pipe");

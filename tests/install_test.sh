@@ -60,6 +60,7 @@ prefix)
     check_manual "$scratch/prefix/share/man/man1/minimum.1.gz"
     ;;
 manual)
+    skip_without groff
     install_prefix
     page=$scratch/page.1
     gzip -dc "$scratch/prefix/share/man/man1/minimum.1.gz" >"$page"
