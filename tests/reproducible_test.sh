@@ -2,15 +2,20 @@
 # Builds the release twice, from two clones of the last commit at paths of
 # different lengths, a few seconds apart, and compares their SHA256SUMS:
 # the same commit must give the same bytes, wherever and whenever it is
-# built. Differing files are shown with diffoscope when it is installed.
+# built. The second clone goes on another kind of file system where there
+# is one (tmpfs, /dev/shm), which lists a folder in another order.
 #   tests/reproducible_test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+other=$scratch
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+    other=$(mktemp -d -p /dev/shm)
+fi
+trap 'rm -rf "$scratch" "$other"' EXIT
 
 first=$scratch/a
-second=$scratch/the-second-clone/at/a/deeper/path
+second=$other/the-second-clone/at/a/deeper/path
 git clone --quiet "$root" "$first"
 git clone --quiet "$root" "$second"
 (cd "$first" && packaging/dist >/dev/null)
