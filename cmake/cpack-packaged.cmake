@@ -8,7 +8,7 @@
 # for each folder), where CPack adds up the sizes the file system gives its
 # folders (4 KiB each on ext4, next to nothing on tmpfs). RPMs sort, own and
 # count their files themselves.
-set(epoch ${CPACK_MINIMUM_SOURCE_DATE_EPOCH})
+set(epoch $ENV{SOURCE_DATE_EPOCH}) # set by cpack-project.cmake
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(package MATCHES "\\.tar\\.gz$")
         execute_process(
@@ -58,7 +58,6 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         string(REGEX REPLACE "Installed-Size: [0-9]+" "Installed-Size: ${kib}" control "${control}")
         file(WRITE ${tree}/DEBIAN/control "${control}")
         file(REMOVE ${package})
-        set(ENV{SOURCE_DATE_EPOCH} ${epoch})
         execute_process(
             COMMAND ${dpkg_deb} --root-owner-group -Zgzip -z9 --build ${tree} ${package}
             OUTPUT_QUIET

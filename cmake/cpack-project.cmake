@@ -1,7 +1,7 @@
 # Read by cpack for each package it makes, before it makes it.
 
-# The tools cpack starts (rpmbuild among them) date the package by the
-# sources, not by the clock.
+# The tools cpack starts (rpmbuild, dpkg-deb) and the project's own cpack
+# scripts date the package by the sources, not by the clock.
 if(CPACK_MINIMUM_SOURCE_DATE_EPOCH AND NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     set(ENV{SOURCE_DATE_EPOCH} ${CPACK_MINIMUM_SOURCE_DATE_EPOCH})
 endif()

@@ -56,12 +56,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_CONTACT "${MINIMUM_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-# The manual page with gzip -9n: no name and no date in the header.
-set(manual_gz ${generated}/minimum.1.gz)
-add_custom_command(OUTPUT ${manual_gz}
-    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/man/minimum.1 > ${manual_gz}
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/minimum.1
-    VERBATIM)
 
 if(WIN32)
     install(TARGETS minimum RUNTIME DESTINATION .)
@@ -89,6 +83,12 @@ endif()
 
 include(GNUInstallDirs)
 install(TARGETS minimum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The manual page with gzip -9n: no name and no date in the header.
+set(manual_gz ${generated}/minimum.1.gz)
+add_custom_command(OUTPUT ${manual_gz}
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/man/minimum.1 > ${manual_gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/minimum.1
+    VERBATIM)
 add_custom_target(compressed_manual ALL DEPENDS ${manual_gz})
 install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

@@ -32,11 +32,6 @@ skip_without() {
     done
 }
 
-fail() {
-    echo "$*" >&2
-    exit 1
-}
-
 # Builds a package of the given generator into the scratch folder; prints its path.
 build_package() {
     cpack -G "$1" --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
@@ -97,14 +92,12 @@ rpm)
         ! grep -qx "$folder" <<<"$owned" || fail "the RPM owns $folder"
     done
     # The empty root has no C library: the package's needs are checked
-    # against the list below instead of the root's (empty) database.
+    # against the list below instead.
     requires=$(rpm -qp --requires "$package" | grep -v '^rpmlib(' | sort -u)
     unexpected=$(grep -v -e '^libc\.so\.6' -e '^rtld(GNU_HASH)$' <<<"$requires" || true)
     [[ -z $unexpected ]] || fail "the RPM needs more than the C library: $unexpected"
     root=$scratch/root
-    rpm --root "$root" --initdb
-    rpm --root "$root" -i --nodeps "$package"
-    rpm --root "$root" -q minimum
+    install_in_empty_rpm_root "$package" "$root"
     check_program "$root/usr/bin/minimum"
     check_manual "$root/usr/share/man/man1/minimum.1.gz"
     ;;
@@ -131,19 +124,10 @@ libraries)
     ;;
 hardening)
     install_prefix
-    program=$scratch/prefix/bin/minimum
-    headers=$(readelf -lW "$program")
-    dynamic=$(readelf -dW "$program")
-    grep -q 'GNU_RELRO' <<<"$headers" || fail "no read-only relocations"
-    grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$headers" || fail "an executable stack"
-    grep -Eq 'Type: +DYN|Elf file type is DYN' <<<"$headers" || fail "not position-independent"
-    grep -Eq 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "not bound at start-up"
     if [[ -n ${MINIMUM_STATIC-} ]]; then
-        # hardening-check reads imported symbols, which a static program has
-        # none of: its headers say it all. A static-pie has no loader.
-        ! grep -q 'INTERP' <<<"$headers" || fail "a static program with a loader"
-        ! grep -q '(NEEDED)' <<<"$dynamic" || fail "a static program that needs libraries"
+        check_static_pie "$scratch/prefix/bin/minimum"
     else
+        check_elf_hardening "$scratch/prefix/bin/minimum"
         skip_without hardening-check dpkg-deb dpkg-shlibdeps
         # The packaged program, as it is shipped. Debian 12's start files
         # carry no CET marking yet, hence --nocfprotection.

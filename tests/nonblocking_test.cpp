@@ -48,12 +48,11 @@ Options slow(bool input, bool output, std::size_t feed_piece, std::chrono::milli
     Options options;
     options.nonblocking_input = input;
     options.nonblocking_output = output;
-    if (!input) {
-        options.in = Input::file;
-    }
     if (input) {
         options.feed_piece = feed_piece;
         options.feed_pause = pause;
+    } else {
+        options.in = Input::file;
     }
     if (output) {
         options.read_piece = 4096;

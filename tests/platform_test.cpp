@@ -59,12 +59,9 @@ TEST_P(CtrlZ, MatchesThePlatformsReferenceFromFilesAndPipes)
     for (const Input in : {Input::file, Input::pipe}) {
         Options options;
         options.in = in;
-        const auto reference = run(c.input, [&] {
-            Options o = options;
-            o.reference = true;
-            return o;
-        }());
         const auto r = run(c.input, options);
+        options.reference = true;
+        const auto reference = run(c.input, options);
         const char* from = in == Input::file ? "a file" : "a pipe";
         EXPECT_TRUE(ran_cleanly(reference, want)) << "the reference, from " << from;
         EXPECT_TRUE(ran_cleanly(r, reference.out)) << "the program, from " << from;

@@ -399,7 +399,7 @@ private:
             feed_some();
         }
         if (watch[1].revents != 0) {
-            if (!drain(out_, result)) {
+            if (!drain(result)) {
                 close_fd(out_);
             }
             next_read_ = Clock::now() + options_.read_pause;
@@ -414,7 +414,7 @@ private:
     // (its standard error closed), what is queued is all there is.
     void take_queued(Result& result)
     {
-        while (out_ >= 0 && drain(out_, result, true)) {
+        while (out_ >= 0 && drain(result, true)) {
         }
         close_fd(out_);
     }
@@ -446,19 +446,20 @@ private:
     }
 
     // Reads what is there from the output, at most one slow reader's piece
-    // and never more than it keeps (or one message, without waiting, with
-    // `queued`); false at the end of the stream or of what the test keeps.
-    bool drain(int fd, Result& result, bool queued = false)
+    // and never more than it keeps; from a socket of messages, one message
+    // (without waiting, with `queued`), its size kept. False at the end of
+    // the stream or of what the test keeps.
+    bool drain(Result& result, bool queued = false)
     {
         const std::size_t kept = options_.keep - std::min(options_.keep, result.out.size());
         const std::size_t want = std::min({chunk_.size(), options_.read_piece, kept});
         if (want == 0) {
             return false;
         }
-        const ssize_t got = ::recv(fd, chunk_.data(), want, queued ? MSG_DONTWAIT : 0);
-        if (got < 0 && errno == ENOTSOCK) {
-            return read_into(fd, result.out, want);
+        if (!messages_) {
+            return read_into(out_, result.out, want);
         }
+        const ssize_t got = ::recv(out_, chunk_.data(), want, queued ? MSG_DONTWAIT : 0);
         if (got < 0 && errno == EINTR) {
             return true;
         }
@@ -466,9 +467,7 @@ private:
             return false;
         }
         result.out.append(chunk_.data(), static_cast<std::size_t>(got));
-        if (messages_) {
-            result.writes.push_back(static_cast<std::size_t>(got));
-        }
+        result.writes.push_back(static_cast<std::size_t>(got));
         return true;
     }
 
@@ -537,11 +536,6 @@ const char* program()
 bool program_is_for_windows()
 {
     return std::string_view(MINIMUM_PROGRAM_PLATFORM) == "windows";
-}
-
-bool program_is_emulated()
-{
-    return !program_is_for_windows() && !std::string_view(MINIMUM_PROGRAM_WRAPPER).empty();
 }
 
 Result run(std::string_view input, const Options& options)

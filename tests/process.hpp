@@ -90,9 +90,6 @@ const char* program();
 // tests that need a POSIX console or a POSIX-only fault are skipped then.
 bool program_is_for_windows();
 
-// True when the program under test runs under qemu-user.
-bool program_is_emulated();
-
 Result run(std::string_view input, const Options& options = {});
 
 // "exit 0", "exit 3", "killed by signal 13" or "timed out": for messages and

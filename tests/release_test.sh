@@ -14,11 +14,6 @@ trap 'rm -rf "$scratch"' EXIT
 source "$root/tests/check_program.sh"
 version=$(sed -n 's/^project(minimum$//; /^    VERSION /{s/^    VERSION //p;q}' "$root/CMakeLists.txt")
 
-fail() {
-    echo "$*" >&2
-    exit 1
-}
-
 cd "$dist"
 sha256sum --check SHA256SUMS
 want=$(printf '%s\n' SHA256SUMS "minimum-$version-1.x86_64.rpm" "minimum-$version-linux-x86_64.tar.gz" \
@@ -31,21 +26,15 @@ for arch in amd64 arm64 armhf; do
     [[ $(dpkg-deb -f "$deb" Architecture) == "$arch" ]] || fail "$deb: architecture $(dpkg-deb -f "$deb" Architecture)"
     dpkg-deb -x "$deb" "$scratch/$arch"
     hardening-check --nocfprotection "$scratch/$arch/usr/bin/minimum"
+    check_elf_hardening "$scratch/$arch/usr/bin/minimum"
 done
 
 tar -xzf "minimum-$version-linux-x86_64.tar.gz" -C "$scratch"
 static=$scratch/minimum-$version-linux-x86_64/bin/minimum
-headers=$(readelf -lW "$static")
-grep -q 'DYN (Position-Independent' <<<"$headers" || fail "the static program is no static-pie"
-! grep -q INTERP <<<"$headers" || fail "the static program names a loader"
-grep -q GNU_RELRO <<<"$headers" || fail "the static program has no RELRO segment"
-grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$headers" || fail "the static program's stack is executable"
-readelf -dW "$static" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "the static program is not bound at start-up"
+check_static_pie "$static"
 check_program "$static"
 
 rpm_root=$scratch/rpm-root
-rpm --root "$rpm_root" --initdb
-# The empty root holds no C library for the RPM's dependency on it.
-rpm --root "$rpm_root" -i --nodeps "minimum-$version-1.x86_64.rpm"
+install_in_empty_rpm_root "minimum-$version-1.x86_64.rpm" "$rpm_root"
 check_program "$rpm_root/usr/bin/minimum"
 echo "release checked: $(wc -l <SHA256SUMS) files"
