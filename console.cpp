@@ -14,7 +14,7 @@ namespace {
 // Zero-filled static storage: its pages are untouched until the first read
 // or write reaches them, and no constructor runs for them at start-up.
 std::array<char, block_size> output_block;
-std::array<char, block_size> input_block;
+std::array<char, block_size + input_padding> input_block;
 
 } // namespace
 

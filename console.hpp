@@ -13,6 +13,8 @@
 // behind the standard streams are in console.cpp.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,12 @@ namespace console {
 // Size of each buffer, and so of each read and write of a long run.
 inline constexpr std::size_t block_size = 65536;
 
+// Bytes past the end of the input buffer that the reader may look at, never
+// filled by a read: the number reader takes eight bytes at a time, and the
+// last eight may stand past the bytes read. Whatever they hold decides
+// nothing.
+inline constexpr std::size_t input_padding = 8;
+
 // The platform's calls on the standard streams (console.cpp). Each one
 // handles interruptions, streams that are not ready yet and partial results
 // of the system, and reports only what the reader and the writer act on.
@@ -34,9 +42,10 @@ inline constexpr std::size_t block_size = 65536;
 // process, and no byte is translated on the way.
 void prepare() noexcept;
 
-// The standard streams' buffers, of block_size bytes each. They are static
-// storage, as the C library keeps its own, not the stack: the program runs
-// under a small stack limit, and no page of them is touched before it is used.
+// The standard streams' buffers: block_size bytes for output, and
+// block_size + input_padding for input. They are static storage, as the C
+// library keeps its own, not the stack: the program runs under a small stack
+// limit, and no page of them is touched before it is used.
 char* output_buffer() noexcept;
 char* input_buffer() noexcept;
 
@@ -121,9 +130,56 @@ private:
     bool failed_ = false;
 };
 
+// The prompt for the values after the first, "a[" then the index in decimal
+// then "]=", for the index 1, 2, 3 and on: the index is kept as text and
+// counted up in place, so that a prompt costs one copy and no division.
+class IndexPrompt {
+public:
+    // The prompt for `index` (at least 1) first.
+    explicit IndexPrompt(std::int32_t index = 1)
+    {
+        char* const end = text_.data() + text_.size() - 2;
+        char* const digits = end - widest_index;
+        const auto written = std::to_chars(digits, end, index).ptr;
+        // Right-aligned: the digits end where "]=" begins.
+        std::memmove(end - (written - digits), digits, static_cast<std::size_t>(written - digits));
+        first_ = text_.size() - 4 - static_cast<std::size_t>(written - digits);
+        text_[first_] = 'a';
+        text_[first_ + 1] = '[';
+    }
+
+    std::string_view text() const { return {text_.data() + first_, text_.size() - first_}; }
+
+    // On to the next index: the last digit goes up by one, each 9 before it
+    // turns into 0, and past all nines the prompt grows by a leading 1. An
+    // index stays below 2147483647, whose ten digits are the most it holds.
+    void count_up()
+    {
+        std::size_t at = text_.size() - 3; // the last digit
+        while (text_[at] == '9') {
+            text_[at--] = '0';
+        }
+        if (text_[at] != '[') {
+            ++text_[at];
+        } else if (first_ > 0) {
+            text_[at] = '1';
+            text_[--at] = '[';
+            text_[--at] = 'a';
+            first_ = at;
+        }
+    }
+
+private:
+    static constexpr std::size_t widest_index = 10; // "2147483647"
+    std::array<char, widest_index + 4> text_{
+        {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ']', '='}};
+    std::size_t first_ = 0; // where "a[" begins
+};
+
 // Numbers read from bytes that `Source::read` (with the contract of
 // read_input) delivers into the block_size bytes at `buffer` in pieces of any
-// size, so that a number may be split anywhere between two of them.
+// size, so that a number may be split anywhere between two of them. The
+// buffer holds input_padding bytes more, which no read fills.
 //
 // One read skips white space, takes at most one sign directly before the
 // digits, then decimal digits as long as they come; the first other byte is
@@ -143,6 +199,38 @@ public:
         if (stopped_) {
             return false;
         }
+        return read_buffered(target) || read_byte_by_byte(target);
+    }
+
+    // True once the input has failed or ended: reads take nothing any more.
+    bool stopped() const { return stopped_; }
+
+private:
+    static bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+    // Leading zeros add nothing; past the largest magnitude of either side
+    // the value stays there, however many digits follow.
+    static constexpr std::uint64_t beyond = (std::uint64_t{1} << 31) + 1;
+
+    // What a number's sign and magnitude give: the number, or for one out
+    // of range the bound on its side, after which the input has failed.
+    std::int32_t value(bool negative, std::uint64_t magnitude)
+    {
+        constexpr std::uint64_t most = std::uint64_t{1} << 31; // of -2147483648
+        const std::uint64_t limit = negative ? most : most - 1;
+        if (magnitude > limit) {
+            stopped_ = true;
+            magnitude = limit;
+        }
+        const auto number = static_cast<std::int64_t>(magnitude);
+        return static_cast<std::int32_t>(negative ? -number : number);
+    }
+
+    // The rule, a byte at a time: it reads the next block whenever the
+    // buffer is used up, so a number may stand across any number of reads.
+    bool read_byte_by_byte(std::int32_t& target)
+    {
         int c = peek();
         while (is_space(c)) {
             c = next();
@@ -160,36 +248,119 @@ public:
             target = 0;
             return true;
         }
-        // Leading zeros add nothing; past the largest magnitude of either
-        // side the value stays there, however many digits follow.
-        constexpr std::uint64_t beyond = (std::uint64_t{1} << 31) + 1;
         std::uint64_t magnitude = 0;
         do {
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-            if (magnitude > beyond) {
-                magnitude = beyond;
-            }
+            magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(c - '0'), beyond);
             c = next();
         } while (is_digit(c));
         stopped_ = c < 0; // the input ended right after the number
-
-        constexpr std::uint64_t most = std::uint64_t{1} << 31; // of -2147483648
-        const std::uint64_t limit = negative ? most : most - 1;
-        if (magnitude > limit) {
-            stopped_ = true;
-            magnitude = limit;
-        }
-        const auto value = static_cast<std::int64_t>(magnitude);
-        target = static_cast<std::int32_t>(negative ? -value : value);
+        target = value(negative, magnitude);
         return true;
     }
 
-    // True once the input has failed or ended: reads take nothing any more.
-    bool stopped() const { return stopped_; }
+    // The same rule where the whole number and the byte after it are in the
+    // buffer already, as they are for all but the last number of a block:
+    // with the read position in a local pointer, and the digits taken eight
+    // at a time. False, having changed nothing, when the buffer ends first;
+    // the byte-by-byte rule then reads the number.
+    bool read_buffered(std::int32_t& target)
+    {
+        const char* p = buffer_ + pos_;
+        const char* const end = buffer_ + len_;
+        while (p != end && is_space(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        if (p == end) {
+            return false;
+        }
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') {
+            if (++p == end) {
+                return false;
+            }
+        }
+        if (!is_digit(static_cast<unsigned char>(*p))) {
+            pos_ = static_cast<std::size_t>(p - buffer_);
+            stopped_ = true;
+            target = 0;
+            return true;
+        }
+        std::uint64_t magnitude = 0;
+        for (;;) {
+            // The next eight bytes, of which the first `digits` are digits;
+            // they may reach into the padding, past the bytes read.
+            const std::uint64_t eight = load_eight(p);
+            const std::size_t digits = leading_digits(eight);
+            if (digits >= static_cast<std::size_t>(end - p)) {
+                return false; // the digits run to the end of the buffer
+            }
+            if (digits > 0) {
+                magnitude = std::min(
+                    magnitude * power_of_ten(digits) + value_of_digits(eight, digits), beyond);
+            }
+            p += digits;
+            if (digits < 8) {
+                break;
+            }
+        }
+        pos_ = static_cast<std::size_t>(p - buffer_);
+        target = value(negative, magnitude);
+        return true;
+    }
 
-private:
-    static bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-    static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+    // Eight bytes from `p` on, the first in the lowest bits, whatever the
+    // byte order of the processor.
+    static std::uint64_t load_eight(const char* p)
+    {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, p, sizeof bytes);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        bytes = __builtin_bswap64(bytes);
+#endif
+        return bytes;
+    }
+
+    // How many of the eight bytes, from the first on, are digits.
+    static std::size_t leading_digits(std::uint64_t eight)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        // Each digit becomes 0 to 9; every other byte becomes 10 or more, or
+        // has its high bit set. Adding 0x76 to the low seven bits sets the
+        // high bit of exactly those of 10 or more, with no carry between bytes.
+        const std::uint64_t x = eight ^ (ones * '0');
+        const std::uint64_t not_digit = (((x & (ones * 0x7f)) + ones * 0x76) | x) & (ones * 0x80);
+        if (not_digit == 0) {
+            return 8;
+        }
+#if defined(__GNUC__)
+        return static_cast<std::size_t>(__builtin_ctzll(not_digit)) / 8;
+#else
+        std::size_t count = 0;
+        while ((not_digit >> (8 * count) & 0x80) == 0) {
+            ++count;
+        }
+        return count;
+#endif
+    }
+
+    static std::uint64_t power_of_ten(std::size_t digits)
+    {
+        return powers_of_ten[digits];
+    }
+    static constexpr std::array<std::uint64_t, 9> powers_of_ten{
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+    // The value of the first `digits` bytes (1 to 8), all digits, the first
+    // the most significant: they are moved to the top, so that the bytes
+    // below them count as leading zeros, and then combined in pairs, fours
+    // and the eight.
+    static std::uint64_t value_of_digits(std::uint64_t eight, std::size_t digits)
+    {
+        std::uint64_t v = (eight << (8 * (8 - digits))) & 0x0f0f0f0f0f0f0f0f;
+        v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
+        v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
+        return (v * 10000 + (v >> 32)) & 0xffffffff;
+    }
 
     // The byte at the read position, or -1 at the end of the input. When the
     // buffer is used up this reads the next block, the only place where the
@@ -215,7 +386,8 @@ private:
     }
 
     Source source_;
-    char* buffer_; // block_size bytes, not cleared: only bytes put here are read
+    char* buffer_; // block_size + input_padding bytes, not cleared: only
+                   // bytes put here decide anything
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool stopped_ = false; // failed or ended: reads take nothing

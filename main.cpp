@@ -31,10 +31,10 @@ int main()
     // works in constant memory. A value never given takes no part. Once the
     // input has stopped and the output has failed, the rest of the dialogue
     // could reach no one, and it ends there.
+    console::IndexPrompt prompt; // "a[1]=", counted up with `i`
     for (std::int32_t i = 1; i < n && !console::nothing_left_to_show(in, out); ++i) {
-        out.write("a[");
-        out.write(i);
-        out.write("]=");
+        out.write(prompt.text()); // "a[", then i in decimal, then "]="
+        prompt.count_up();
         std::int32_t a = 0;
         if (in.read(a) && a < minimum) {
             k = i + 1;

@@ -103,7 +103,7 @@ inline std::string differs(const char* oracle, const std::optional<std::int32_t>
 inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces)
 {
     Feed feed{bytes, std::move(pieces)};
-    std::vector<char> buffer(console::block_size);
+    std::vector<char> buffer(console::block_size + console::input_padding);
     console::Reader<Pieces> reader{Pieces{feed}, buffer.data()};
     model::Input model(bytes);
     StreamOracle stream(bytes);

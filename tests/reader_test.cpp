@@ -117,4 +117,19 @@ TEST(Reader, NumbersLongerThanABlock)
     }
 }
 
+// Each number cut in two at every place, the second read starting there:
+// the digits taken eight at a time where a number lies whole in the buffer
+// must read as the byte-by-byte rule reads one split across two reads.
+TEST(Reader, NumberSplitAtEveryPlaceReadsTheSame)
+{
+    for (const std::string input :
+         {"2147483647 -2147483648 +2147483648\n", "12345678 123456789 -1234567890123 7",
+          "000000000000000000000000042 -00000000002147483649 x", "  +87654321\t-9\v0\f1\r"}) {
+        for (std::size_t cut = 1; cut < input.size(); ++cut) {
+            EXPECT_EQ(reader_check::compare(input, {cut, input.size()}), "")
+                << testing::PrintToString(input) << " cut after " << cut << " bytes";
+        }
+    }
+}
+
 } // namespace

@@ -174,4 +174,21 @@ TEST(Writer, StopsWritingAfterTheSinkFails)
     EXPECT_EQ(sink.record.refusals, 1);
 }
 
+// The prompt's index counted up as text: the same as writing it in decimal,
+// across every change in the number of digits, up to the largest index.
+TEST(IndexPrompt, CountsUpAsTheIndexIsWrittenInDecimal)
+{
+    for (const std::int32_t first : {1, 90, 99990, 999999990, 2147483600}) {
+        console::IndexPrompt prompt(first);
+        const std::int32_t last = first == 1 ? 20000 : first + (first == 2147483600 ? 47 : 20);
+        for (std::int32_t index = first;; ++index) {
+            ASSERT_EQ(prompt.text(), "a[" + std::to_string(index) + "]=");
+            if (index == last) {
+                break;
+            }
+            prompt.count_up();
+        }
+    }
+}
+
 } // namespace
