@@ -332,15 +332,10 @@ private:
         if (not_digit == 0) {
             return 8;
         }
-#if defined(__GNUC__)
-        return static_cast<std::size_t>(__builtin_ctzll(not_digit)) / 8;
-#else
-        std::size_t count = 0;
-        while ((not_digit >> (8 * count) & 0x80) == 0) {
-            ++count;
-        }
-        return count;
-#endif
+        // Below the first flag, at bit 8j + 7, lie the low bits of bytes 0
+        // to j; the multiplication adds them up into the top byte.
+        const std::uint64_t below = (not_digit & (~not_digit + 1)) - 1;
+        return static_cast<std::size_t>(((below & ones) * ones) >> 56) - 1;
     }
 
     static std::uint64_t power_of_ten(std::size_t digits)

@@ -28,9 +28,15 @@ target_compile_options(minimum PRIVATE
 
 # An option the compiler takes only to ignore it (Clang ignores another
 # processor's options with a warning) counts as not taken.
+# Control-flow protection is the processor's own: probed only where it can apply.
 set(CMAKE_REQUIRED_FLAGS -Werror)
-foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection=full
-             -mbranch-protection=standard)
+set(flags -fstack-protector-strong -fstack-clash-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+    list(APPEND flags -fcf-protection=full)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    list(APPEND flags -mbranch-protection=standard)
+endif()
+foreach(flag IN LISTS flags)
     string(MAKE_C_IDENTIFIER "MINIMUM_HAS${flag}" known)
     check_cxx_compiler_flag(${flag} ${known})
     if(${known})

@@ -1,13 +1,28 @@
-# What every cross build for Linux with Debian's cross compilers shares:
-# included by a toolchain file that has set `triple` (the compilers' prefix,
-# such as aarch64-linux-gnu) and `qemu` (the qemu-user program that runs
-# that processor's programs here). CTest and the tests start the programs
-# built here through qemu-user, with the cross tree's own C library.
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross build for one of the Linux architectures of cmake/platforms.txt with
+# Debian's cross compilers: the preset names it in MINIMUM_PLATFORM, and its
+# line gives the compilers' triple and what runs the programs built here.
+# CTest and the tests start those programs through it: qemu-user with the
+# cross tree's own C library, or, for a processor that this machine's
+# kernel runs itself, the cross tree's own loader and libraries.
+include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
+minimum_platform("${MINIMUM_PLATFORM}" platform)
+if(NOT platform_triple)
+    message(FATAL_ERROR "MINIMUM_PLATFORM '${MINIMUM_PLATFORM}' is not in cmake/platforms.txt")
+endif()
+set(triple ${platform_triple})
+# The checks CMake compiles with this file need the platform too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MINIMUM_PLATFORM)
 
+set(CMAKE_SYSTEM_NAME Linux)
+string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${triple})
 set(CMAKE_C_COMPILER ${triple}-gcc)
 set(CMAKE_CXX_COMPILER ${triple}-g++)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -L /usr/${triple})
+if(platform_runner MATCHES "^qemu-")
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${platform_runner} -L /usr/${triple})
+elseif(platform_runner STREQUAL "loader")
+    file(GLOB loader /usr/${triple}/lib/ld-linux*.so.*)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${loader} --library-path /usr/${triple}/lib)
+endif()
 
 # Libraries and headers come from the cross tree only; build tools from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})

@@ -14,13 +14,11 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${generated})
 
-# The processor's name in each kind of package.
-set(debian_arch_x86_64 amd64)
-set(debian_arch_aarch64 arm64)
-set(debian_arch_arm armhf)
-set(rpm_arch_x86_64 x86_64)
-set(rpm_arch_aarch64 aarch64)
-set(rpm_arch_arm armv7hl)
+# The processor's name in each kind of package: for Linux, from the
+# platform's own line in cmake/platforms.txt (armel and armhf share one
+# processor, arm); a native build takes the line of this machine's Debian
+# architecture.
+include(${PROJECT_SOURCE_DIR}/cmake/platforms.cmake)
 set(windows_arch_x86_64 win64)
 set(windows_arch_aarch64 winarm64)
 set(windows_arch_x86 win32)
@@ -28,6 +26,17 @@ string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
 if(processor STREQUAL "amd64")
     set(processor x86_64)
 endif()
+set(debian_arch "${MINIMUM_PLATFORM}")
+if(NOT debian_arch AND NOT WIN32)
+    find_program(MINIMUM_DPKG dpkg)
+    if(MINIMUM_DPKG)
+        execute_process(COMMAND ${MINIMUM_DPKG} --print-architecture
+            OUTPUT_VARIABLE debian_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    else()
+        set(debian_arch amd64)
+    endif()
+endif()
+minimum_platform("${debian_arch}" platform)
 
 # The date every packaged file carries: SOURCE_DATE_EPOCH when it is set,
 # else the last commit's, else the one kept in packaging/source-date-epoch
@@ -119,7 +128,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MINIMUM_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_arch_${processor}})
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_arch})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The extended description below the summary; CPack indents its lines.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${description}")
@@ -135,7 +144,7 @@ endif()
 
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${description}")
-set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_arch_${processor}})
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${platform_rpm})
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)

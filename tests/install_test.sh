@@ -118,7 +118,7 @@ libraries)
         [[ -z $needed ]] || fail "the static program needs: $needed"
     else
         grep -qx libc.so.6 <<<"$needed" || fail "the program does not name the C library"
-        others=$(grep -vxE 'libc\.so\.6|ld-linux[-a-z0-9_.]*\.so\.[0-9]+' <<<"$needed" || true)
+        others=$(grep -vxE 'libc\.so\.6|ld-linux[-a-z0-9_.]*\.so\.[0-9]+|ld(64)?\.so\.[0-9]+' <<<"$needed" || true)
         [[ -z $others ]] || fail "the program needs more than the C library: $others"
     fi
     ;;
