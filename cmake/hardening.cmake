@@ -22,9 +22,12 @@ if(NOT MINIMUM_STATIC)
     set_target_properties(minimum PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
 
-# Fortified calls need the optimizer, which every build but Debug runs.
-target_compile_options(minimum PRIVATE
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+# Fortified calls need the optimizer, which every build but Debug runs, and
+# glibc: musl, which the static program is built with, has none.
+if(NOT MINIMUM_STATIC)
+    target_compile_options(minimum PRIVATE
+        $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+endif()
 
 # An option the compiler takes only to ignore it (Clang ignores another
 # processor's options with a warning) counts as not taken.

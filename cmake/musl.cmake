@@ -1,0 +1,58 @@
+# The static program for any Linux: `minimum` alone compiled against musl
+# (Debian's musl-tools) and linked as a static position-independent
+# executable, inside an ordinary tree whose tests and tools keep this
+# machine's own compiler and C library. musl's start-up is a few system
+# calls, where glibc's static start sets up thread storage, a heap and
+# indirect relocations and reads its own path from /proc.
+#
+# - musl-gcc is a C driver, and its specs turn -static-pie into a
+#   dynamically linked PIE with musl's loader as its interpreter. So the
+#   program is linked here by g++ with -nostdlib, from musl's own start file
+#   for a static-pie (rcrt1.o), its libc.a and the compiler's libgcc.
+# - The program's C++ needs libstdc++'s headers only (templates such as
+#   std::to_chars and std::array); nothing of libstdc++ is linked, and there
+#   is no libstdc++ built for musl. Those headers are configured for glibc:
+#   their os_defines.h asks __GLIBC_PREREQ, which musl does not define; it
+#   is defined here as false, which is what it is, so that they take their
+#   paths for a C library that is not glibc.
+# - The include folders come in the order g++ would give them, with musl's
+#   in place of glibc's. CMake drops a repeated option, such as a second
+#   -isystem; SHELL: keeps each pair whole.
+# - musl has no fortified calls: _FORTIFY_SOURCE means nothing here, and
+#   cmake/hardening.cmake leaves it out of this program (and only this one).
+set(MINIMUM_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's headers")
+set(MINIMUM_MUSL_LIB /usr/lib/x86_64-linux-musl CACHE PATH "musl's libc.a and start files")
+if(NOT EXISTS ${MINIMUM_MUSL_LIB}/rcrt1.o OR NOT EXISTS ${MINIMUM_MUSL_INCLUDE}/stdio.h)
+    message(FATAL_ERROR "MINIMUM_STATIC needs musl (Debian's musl-tools): no ${MINIMUM_MUSL_LIB}/rcrt1.o")
+endif()
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "MINIMUM_STATIC builds with g++, whose libstdc++ headers it uses")
+endif()
+
+# What g++ itself knows: its C++ header folders and its own folder.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -x c++ -v /dev/null
+    OUTPUT_QUIET ERROR_VARIABLE search)
+string(REGEX MATCH "#include <...> search starts here:\n(.*)End of search list" search "${search}")
+string(REGEX MATCHALL "[^\n ]+" folders "${CMAKE_MATCH_1}")
+set(includes "")
+foreach(folder IN LISTS folders)
+    if(folder MATCHES "/c\\+\\+/")
+        list(APPEND includes "SHELL:-isystem ${folder}")
+    endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+    OUTPUT_VARIABLE compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+list(APPEND includes "SHELL:-isystem ${MINIMUM_MUSL_INCLUDE}" "SHELL:-isystem ${compiler_include}")
+
+foreach(file crtbeginS.o crtendS.o libgcc.a)
+    string(MAKE_C_IDENTIFIER ${file} name)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${file}
+        OUTPUT_VARIABLE ${name} OUTPUT_STRIP_TRAILING_WHITESPACE)
+endforeach()
+
+target_compile_options(minimum PRIVATE -nostdinc ${includes} -fPIE)
+target_compile_options(minimum PRIVATE "-D__GLIBC_PREREQ(major,minor)=0")
+target_link_options(minimum PRIVATE -static-pie -nostdlib
+    ${MINIMUM_MUSL_LIB}/rcrt1.o ${MINIMUM_MUSL_LIB}/crti.o ${crtbeginS_o})
+target_link_libraries(minimum PRIVATE
+    ${MINIMUM_MUSL_LIB}/libc.a ${libgcc_a} ${crtendS_o} ${MINIMUM_MUSL_LIB}/crtn.o)
