@@ -146,6 +146,8 @@ tarball)
     [[ $listed == "$want" ]] || fail "the tarball holds: $listed"
     tar -xzf "$tarball" -C "$scratch"
     check_program "$scratch/$name/bin/minimum"
+    size=$(stat -c %s "$scratch/$name/bin/minimum")
+    ((size <= 65536)) || fail "the static program is $size bytes, more than 64 KiB"
     check_manual "$scratch/$name/share/man/man1/minimum.1.gz"
     ;;
 empty-root)
