@@ -8,7 +8,11 @@
 # Each archive is the same bytes from the same sources, wherever and whenever
 # it is made: its dates are the last commit's, its files in a fixed order
 # and owned by root.
-set(MINIMUM_MAINTAINER "Maintainer <maintainer@example.invalid>" CACHE STRING
+set(maintainer "$ENV{MINIMUM_MAINTAINER}")
+if(NOT maintainer)
+    set(maintainer "Maintainer <maintainer@example.invalid>")
+endif()
+set(MINIMUM_MAINTAINER "${maintainer}" CACHE STRING
     "Maintainer named in the Debian package and its changelog, and the RPM's packager")
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
@@ -40,9 +44,11 @@ minimum_platform("${debian_arch}" platform)
 
 # The date every packaged file carries: SOURCE_DATE_EPOCH when it is set,
 # else the last commit's, else the one kept in packaging/source-date-epoch
-# (for sources without their history).
+# (for sources without their history, such as the source tarball, which
+# stamps its release's date there; never the history of a git tree that
+# merely holds the unpacked sources).
 set(MINIMUM_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-if(NOT MINIMUM_SOURCE_DATE_EPOCH)
+if(NOT MINIMUM_SOURCE_DATE_EPOCH AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
     find_package(Git QUIET)
     if(GIT_FOUND)
         execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
