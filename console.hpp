@@ -140,7 +140,7 @@ public:
     {
         char* const end = text_.data() + text_.size() - 2;
         char* const digits = end - widest_index;
-        const auto written = std::to_chars(digits, end, index).ptr;
+        char* const written = std::to_chars(digits, end, index).ptr;
         // Right-aligned: the digits end where "]=" begins.
         std::memmove(end - (written - digits), digits, static_cast<std::size_t>(written - digits));
         first_ = text_.size() - 4 - static_cast<std::size_t>(written - digits);

@@ -1,9 +1,9 @@
 # What is installed, and the packages made of it:
-#   Windows      a zip to hand out: minimum.exe, a README, the manual rendered
-#                to text and the licence
-#   static       a tarball for any Linux: the program, its manual page, the
-#                README and the licence
-#   other Linux  the program with its manual page and documents, as a Debian
+#   Windows      a zip to hand out: minimum.exe, a user note, the manual
+#                pages rendered to text and the licence, all in CR LF
+#   static       a tarball for any Linux: the program, its manual pages, a
+#                user note and the licence
+#   other Linux  the program with its manual pages and documents, as a Debian
 #                package (lintian-clean) and an RPM (rpmlint-clean)
 # Each archive is the same bytes from the same sources, wherever and whenever
 # it is made: its dates are the last commit's, its files in a fixed order
@@ -73,19 +73,31 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
+    # Windows text files end their lines in CR LF, as Notepad expects.
     install(TARGETS minimum RUNTIME DESTINATION .)
-    install(FILES ${packaging}/windows/README.txt DESTINATION .)
-    install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-    # The manual page as plain text, for a system without man.
+    configure_file(${packaging}/windows/README.txt ${generated}/README.txt
+        COPYONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE ${generated}/LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
+    install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
+    # The manual pages as plain text, for a system without man: the English
+    # one as ASCII, the Romanian one as UTF-8, for its letters.
     find_program(MINIMUM_GROFF groff)
     if(MINIMUM_GROFF)
-        add_custom_command(OUTPUT ${generated}/minimum.txt
-            COMMAND ${MINIMUM_GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/man/minimum.1
-                > ${generated}/minimum.txt
-            DEPENDS ${PROJECT_SOURCE_DIR}/man/minimum.1
-            VERBATIM)
-        add_custom_target(manual_text ALL DEPENDS ${generated}/minimum.txt)
-        install(FILES ${generated}/minimum.txt DESTINATION .)
+        foreach(page minimum:man/minimum.1:ascii minimum.ro:man/ro/minimum.1:utf8)
+            string(REPLACE ":" ";" page ${page})
+            list(GET page 0 name)
+            list(GET page 1 source)
+            list(GET page 2 device)
+            add_custom_command(OUTPUT ${generated}/${name}.txt
+                COMMAND ${MINIMUM_GROFF} -k -man -T${device} -P-cbou
+                    ${PROJECT_SOURCE_DIR}/${source} > ${generated}/${name}.lf
+                COMMAND sed "s/$/\r/" ${generated}/${name}.lf > ${generated}/${name}.txt
+                DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+                VERBATIM)
+            list(APPEND texts ${generated}/${name}.txt)
+        endforeach()
+        add_custom_target(manual_text ALL DEPENDS ${texts})
+        install(FILES ${texts} DESTINATION .)
     else()
         message(STATUS "groff not found: the zip carries no manual")
     endif()
@@ -98,17 +110,25 @@ endif()
 
 include(GNUInstallDirs)
 install(TARGETS minimum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The manual page with gzip -9n: no name and no date in the header.
-set(manual_gz ${generated}/minimum.1.gz)
-add_custom_command(OUTPUT ${manual_gz}
-    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/man/minimum.1 > ${manual_gz}
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/minimum.1
-    VERBATIM)
-add_custom_target(compressed_manual ALL DEPENDS ${manual_gz})
-install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages, English and Romanian, with gzip -9n: no name and no
+# date in the header.
+foreach(page man1/minimum.1:man/minimum.1 ro/man1/minimum.1:man/ro/minimum.1)
+    string(REPLACE ":" ";" page ${page})
+    list(GET page 0 installed)
+    list(GET page 1 source)
+    get_filename_component(folder ${installed} DIRECTORY)
+    file(MAKE_DIRECTORY ${generated}/man/${folder})
+    add_custom_command(OUTPUT ${generated}/man/${installed}.gz
+        COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${generated}/man/${installed}.gz
+        DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+        VERBATIM)
+    list(APPEND manuals ${generated}/man/${installed}.gz)
+    install(FILES ${generated}/man/${installed}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${folder})
+endforeach()
+add_custom_target(compressed_manuals ALL DEPENDS ${manuals})
 
 if(MINIMUM_STATIC)
-    install(FILES README.md LICENSE DESTINATION .)
+    install(FILES ${packaging}/linux/README.txt LICENSE DESTINATION .)
     set(CPACK_GENERATOR TGZ)
     set(CPACK_PACKAGE_FILE_NAME minimum-${PROJECT_VERSION}-linux-${processor})
     include(CPack)
@@ -156,7 +176,7 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
 # The standard directories belong to the system's own packages.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    /usr/share/man /usr/share/man/man1)
+    /usr/share/man /usr/share/man/man1 /usr/share/man/ro /usr/share/man/ro/man1)
 configure_file(${packaging}/rpm/changelog.in ${generated}/rpm-changelog @ONLY)
 set(CPACK_RPM_CHANGELOG_FILE ${generated}/rpm-changelog)
 # The packager, and a header that names no build machine and no build time

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the program as a lab would and runs the installed copy.
 #   install_test.sh prefix     BUILD_DIR  cmake --install into a scratch prefix
-#   install_test.sh manual     BUILD_DIR  the installed manual page renders cleanly
+#   install_test.sh manual     BUILD_DIR  the installed manual pages, English and
+#                                         Romanian, render cleanly, tell the same
+#                                         sections and numbers, and man finds each
 #   install_test.sh package    BUILD_DIR  the Debian package unpacks and runs
 #   install_test.sh lintian    BUILD_DIR  lintian finds no error and no warning
 #   install_test.sh rpm        BUILD_DIR  the RPM installs into an empty rpm root and runs
@@ -42,29 +44,58 @@ install_prefix() {
     cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 }
 
-# The manual page at $1 (gzipped) is the project's.
+# The manual pages under the man folder $1 (gzipped) are the project's.
 check_manual() {
-    test -f "$1" || fail "no manual page at $1"
-    gzip -dc "$1" | cmp -s - "$here/../man/minimum.1" || fail "$1 is not the manual page"
+    local page
+    for page in man1/minimum.1 ro/man1/minimum.1; do
+        test -f "$1/$page.gz" || fail "no manual page at $1/$page.gz"
+        gzip -dc "$1/$page.gz" | cmp -s - "$here/../man/${page/man1\//}" ||
+            fail "$1/$page.gz is not the manual page"
+    done
+}
+
+# The section headings of a manual page, one a line, the Romanian ones in
+# English.
+sections() {
+    sed -n 's/^\.SH "*\([^"]*\)"*$/\1/p' "$1" | sed -e 's/^NUME$/NAME/' -e 's/^SINOPSIS$/SYNOPSIS/' \
+        -e 's/^DESCRIERE$/DESCRIPTION/' -e 's/^EXEMPLU$/EXAMPLE/' -e 's/^INTRARE$/INPUT/' \
+        -e 's/^STARE DE IEȘIRE$/EXIT STATUS/' -e 's/^NOTE$/NOTES/'
+}
+
+# The numbers a manual page gives, sorted, each once.
+numbers() {
+    grep -v '^\.TH' "$1" | grep -oE '[0-9]+' | sort -un
 }
 
 case $mode in
 prefix)
     install_prefix
     check_program "${emulator[@]}" "$scratch/prefix/bin/minimum"
-    check_manual "$scratch/prefix/share/man/man1/minimum.1.gz"
+    check_manual "$scratch/prefix/share/man"
     ;;
 manual)
-    skip_without groff
+    skip_without groff man
     install_prefix
-    page=$scratch/page.1
-    gzip -dc "$scratch/prefix/share/man/man1/minimum.1.gz" >"$page"
-    # -ww turns on every warning; -z renders without printing.
-    warnings=$(groff -ww -z -man "$page" 2>&1)
-    [[ -z $warnings ]] || fail "$warnings"
-    for section in NAME SYNOPSIS DESCRIPTION INPUT 'EXIT STATUS' NOTES; do
-        grep -q "^\.SH \"*$section" "$page" || fail "no $section section"
+    man=$scratch/prefix/share/man
+    gzip -dc "$man/man1/minimum.1.gz" >"$scratch/en.1"
+    gzip -dc "$man/ro/man1/minimum.1.gz" >"$scratch/ro.1"
+    # -ww turns on every warning, -k reads UTF-8, -z renders without printing.
+    for page in "$scratch/en.1" "$scratch/ro.1"; do
+        warnings=$(groff -k -ww -z -man -Tutf8 "$page" 2>&1)
+        [[ -z $warnings ]] || fail "$page: $warnings"
     done
+    want=$(printf '%s\n' NAME SYNOPSIS DESCRIPTION EXAMPLE INPUT 'EXIT STATUS' NOTES)
+    [[ $(sections "$scratch/en.1") == "$want" ]] || fail "English sections: $(sections "$scratch/en.1")"
+    [[ $(sections "$scratch/ro.1") == "$want" ]] || fail "Romanian sections: $(sections "$scratch/ro.1")"
+    [[ $(numbers "$scratch/en.1") == "$(numbers "$scratch/ro.1")" ]] ||
+        fail "the pages give other numbers: $(diff <(numbers "$scratch/en.1") <(numbers "$scratch/ro.1"))"
+    # man finds each page by its language, as `man minimum` and
+    # `man -L ro minimum` do once it is installed.
+    english=$(MANPATH=$man MANWIDTH=80 LC_ALL=C.UTF-8 man -L C minimum 2>&1)
+    romanian=$(MANPATH=$man MANWIDTH=80 LC_ALL=C.UTF-8 man -L ro minimum 2>&1)
+    grep -q 'DESCRIPTION' <<<"$english" || fail "man -L C minimum: $english"
+    grep -q 'DESCRIERE' <<<"$romanian" || fail "man -L ro minimum: $romanian"
+    grep -q 'poziția' <<<"$romanian" || fail "man -L ro minimum lost the Romanian letters"
     ;;
 package)
     skip_without dpkg-deb dpkg-shlibdeps
@@ -73,7 +104,7 @@ package)
     dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no computed dependencies"
     dpkg-deb -x "$deb" "$scratch/root"
     check_program "${emulator[@]}" "$scratch/root/usr/bin/minimum"
-    check_manual "$scratch/root/usr/share/man/man1/minimum.1.gz"
+    check_manual "$scratch/root/usr/share/man"
     ;;
 lintian)
     skip_without dpkg-deb dpkg-shlibdeps lintian
@@ -88,7 +119,8 @@ rpm)
     rpm -qip "$package"
     # It owns its own files and folders, and no folder of the system's.
     owned=$(rpm -qlp "$package")
-    for folder in /usr /usr/bin /usr/share /usr/share/man /usr/share/man/man1 /usr/share/doc; do
+    for folder in /usr /usr/bin /usr/share /usr/share/man /usr/share/man/man1 /usr/share/man/ro \
+        /usr/share/man/ro/man1 /usr/share/doc; do
         ! grep -qx "$folder" <<<"$owned" || fail "the RPM owns $folder"
     done
     # The empty root has no C library: the package's needs are checked
@@ -99,7 +131,7 @@ rpm)
     root=$scratch/root
     install_in_empty_rpm_root "$package" "$root"
     check_program "$root/usr/bin/minimum"
-    check_manual "$root/usr/share/man/man1/minimum.1.gz"
+    check_manual "$root/usr/share/man"
     ;;
 rpmlint)
     skip_without rpm rpmbuild rpmlint
@@ -141,14 +173,14 @@ tarball)
     tarball=$(build_package TGZ "$name.tar.gz")
     [[ -n $tarball ]] || fail "no $name.tar.gz"
     listed=$(tar -tzf "$tarball" | grep -v '/$' | sort)
-    want=$(printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/bin/minimum" \
-        "$name/share/man/man1/minimum.1.gz" | sort)
+    want=$(printf '%s\n' "$name/LICENSE" "$name/README.txt" "$name/bin/minimum" \
+        "$name/share/man/man1/minimum.1.gz" "$name/share/man/ro/man1/minimum.1.gz" | sort)
     [[ $listed == "$want" ]] || fail "the tarball holds: $listed"
     tar -xzf "$tarball" -C "$scratch"
     check_program "$scratch/$name/bin/minimum"
     size=$(stat -c %s "$scratch/$name/bin/minimum")
     ((size <= 65536)) || fail "the static program is $size bytes, more than 64 KiB"
-    check_manual "$scratch/$name/share/man/man1/minimum.1.gz"
+    check_manual "$scratch/$name/share/man"
     ;;
 empty-root)
     # A root that holds the program and nothing else: no loader, no library,

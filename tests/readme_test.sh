@@ -1,25 +1,122 @@
 #!/usr/bin/env bash
-# Runs the README's compiler command, exactly as it stands there, on a copy
-# of the sources, and checks the program it builds: the dialogue, and only
-# the C library at run time.
-#   readme_test.sh SOURCE_DIR
+# Runs the commands the README shows, exactly as they stand there, and
+# checks what they do. Each is the fenced block after a marker comment.
+#   readme_test.sh compiler SOURCE_DIR        the compiler command, on a copy of
+#                                             the sources: the dialogue, and only
+#                                             the C library at run time
+#   readme_test.sh examples SOURCE_DIR PROGRAM
+#                                             every `$ ` line of the examples, and
+#                                             every "`COMMAND` writes `OUTPUT`",
+#                                             with `minimum` the given program:
+#                                             the exact output, nothing on
+#                                             standard error, status 0
+#   readme_test.sh install SOURCE_DIR BUILD_DIR
+#                                             the install from the sources and its
+#                                             removal, into a scratch root (DESTDIR)
+#                                             and without sudo, for the build given
+#   readme_test.sh release SOURCE_DIR DIST_DIR
+#                                             the check of a release's sums
 set -euo pipefail
 shopt -s inherit_errexit
-source_dir=$1
+mode=$1
+source_dir=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/check_program.sh"
+readme=$source_dir/README.md
 
-# The one line in the fenced block after the README's marker comment.
-command=$(awk '/<!-- compiler command -->/ { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$source_dir/README.md")
-[[ -n $command && $command != *$'\n'* ]] || { echo "no one-line compiler command in the README" >&2; exit 1; }
-compiler=${command%% *}
-command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed" >&2; exit 77; }
+# The lines of the fenced block after the marker comment <!-- $1 -->.
+block() {
+    local lines
+    lines=$(awk -v marker="<!-- $1 -->" '$0 == marker { found = 1; next }
+        found && /^```/ { if (inside) exit; inside = 1; next }
+        inside { print }' "$readme")
+    [[ -n $lines ]] || fail "the README has no block after <!-- $1 -->"
+    printf '%s\n' "$lines"
+}
 
-cp "$source_dir"/main.cpp "$source_dir"/console.cpp "$source_dir"/console.hpp "$scratch"
-(cd "$scratch" && eval "$command")
-check_program "$scratch/minimum"
-needed=$(readelf -d "$scratch/minimum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-[[ $needed == libc.so.6 ]] || { echo "the program needs: $needed" >&2; exit 1; }
+# The one command of such a block, with sudo left out: the tests run as
+# whoever runs them, into scratch folders.
+command_of() {
+    local command
+    command=$(block "$1")
+    [[ $command != *$'\n'* ]] || fail "the block after <!-- $1 --> holds more than one line"
+    printf '%s\n' "${command#sudo }"
+}
+
+# run_shown COMMAND OUTPUT: runs the command with `minimum` on the PATH.
+run_shown() {
+    local status=0
+    (cd "$scratch" && PATH=$scratch/bin:$PATH bash -c "$1") >"$scratch/out" 2>"$scratch/err" || status=$?
+    if [[ $status -ne 0 || -s $scratch/err || "$(cat "$scratch/out")" != "$2" ]]; then
+        fail "$1: status $status, output '$(cat "$scratch/out")', error '$(cat "$scratch/err")', expected '$2'"
+    fi
+    echo "ran: $1"
+}
+
+case $mode in
+compiler)
+    command=$(command_of "compiler command")
+    compiler=${command%% *}
+    command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed" >&2; exit 77; }
+    cp "$source_dir"/main.cpp "$source_dir"/console.cpp "$source_dir"/console.hpp "$scratch"
+    (cd "$scratch" && eval "$command")
+    check_program "$scratch/minimum"
+    needed=$(readelf -d "$scratch/minimum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    [[ $needed == libc.so.6 ]] || fail "the program needs: $needed"
+    ;;
+examples)
+    mkdir "$scratch/bin"
+    read -ra wrapper <<<"${MINIMUM_EMULATOR-}"
+    program=$3
+    [[ $program == /* ]] || program=$PWD/$program
+    printf '#!/bin/sh\nexec %s "%s"\n' "${wrapper[*]}" "$program" >"$scratch/bin/minimum"
+    chmod +x "$scratch/bin/minimum"
+    ran=0
+    command=
+    while IFS= read -r line; do
+        if [[ $line == '$ '* ]]; then
+            command=${line#\$ }
+        elif [[ -n $command ]]; then
+            run_shown "$command" "$line"
+            command=
+            ran=$((ran + 1))
+        fi
+    done < <(block examples)
+    # Examples in the text: `printf ... | minimum` writes `...`.
+    while IFS=$'\t' read -r command output; do
+        run_shown "$command" "$output"
+        ran=$((ran + 1))
+    done < <(tr '\n' ' ' <"$readme" | grep -oE '`[^`]*\| minimum` writes `[^`]*`' |
+        sed -E 's/^`([^`]*)` writes `([^`]*)`$/\1\t\2/')
+    ((ran >= 2)) || fail "only $ran examples found in the README"
+    ;;
+install)
+    build=$3
+    install=$(command_of "install from source")
+    remove=$(command_of "remove from source")
+    root=$scratch/root
+    (cd "$source_dir" && DESTDIR=$root eval "${install//build\/program/$build}") >/dev/null
+    prefix=$(sed -E 's/.*--prefix +([^ ]+).*/\1/' <<<"$install")
+    check_program "$root$prefix/bin/minimum"
+    for page in man1/minimum.1.gz ro/man1/minimum.1.gz; do
+        test -f "$root$prefix/share/man/$page" || fail "no $prefix/share/man/$page"
+    done
+    # The list of installed files names them as in the real root; an rm
+    # first on the PATH takes them from the scratch root instead.
+    mkdir "$scratch/shim"
+    printf '#!/bin/sh\nfor f; do case $f in -*) ;; *) /bin/rm -f "%s$f" ;; esac; done\n' "$root" \
+        >"$scratch/shim/rm"
+    chmod +x "$scratch/shim/rm"
+    (cd "$source_dir" && PATH=$scratch/shim:$PATH eval "${remove//build\/program/$build}")
+    left=$(find "$root" -type f)
+    [[ -z $left ]] || fail "the removal left: $left"
+    ;;
+release)
+    (cd "$3" && eval "$(command_of "check a release")")
+    ;;
+*)
+    echo "unknown mode $mode" >&2
+    exit 2
+    ;;
+esac

@@ -18,6 +18,7 @@ mapfile -t architectures < <(awk '/^[a-z0-9]/ { print $1 }' "$root/cmake/platfor
 
 cd "$dist"
 sha256sum --check SHA256SUMS
+bash "$root/tests/readme_test.sh" release "$root" "$dist"
 want=$(printf '%s\n' SHA256SUMS "minimum-$version-1.x86_64.rpm" "minimum-$version-linux-x86_64.tar.gz" \
     "minimum-$version-win64.zip" "minimum-$version.tar.gz" \
     "${architectures[@]/#/minimum_${version}_}" | sed 's/^\(minimum_.*\)$/\1.deb/' | LC_ALL=C sort)
