@@ -76,8 +76,8 @@ if(WIN32)
     # Windows text files end their lines in CR LF, as Notepad expects.
     install(TARGETS minimum RUNTIME DESTINATION .)
     configure_file(${packaging}/windows/README.txt ${generated}/README.txt
-        COPYONLY NEWLINE_STYLE CRLF)
-    configure_file(LICENSE ${generated}/LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
+        @ONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE ${generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
     # The manual pages as plain text, for a system without man: the English
     # one as ASCII, the Romanian one as UTF-8, for its letters.
