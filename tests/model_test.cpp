@@ -152,14 +152,21 @@ std::string shrink(std::string input)
     return input;
 }
 
-TEST(Model, ProgramMatchesTheModelOnRandomInputs)
+// The cases are dealt out to a few shards, which CTest runs side by side:
+// every shard makes the whole sequence of inputs and runs every few of them.
+constexpr int shards = 4;
+
+class Model : public testing::TestWithParam<int> {};
+
+TEST_P(Model, ProgramMatchesTheModelOnRandomInputs)
 {
     const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
     const std::uint64_t cases = setting("MINIMUM_CASES", 2000);
     Generator generate(seed);
     for (std::uint64_t c = 0; c < cases; ++c) {
         const std::string input = generate.input();
-        if (model::count(read_as(input)) > max_count) {
+        if (c % shards != static_cast<std::uint64_t>(GetParam()) ||
+            model::count(read_as(input)) > max_count) {
             continue;
         }
         if (const testing::AssertionResult first = check(input); !first) {
@@ -173,5 +180,7 @@ TEST(Model, ProgramMatchesTheModelOnRandomInputs)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, Model, testing::Range(0, shards));
 
 } // namespace
