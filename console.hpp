@@ -87,10 +87,8 @@ public:
                 return;
             }
         }
-        if (!text.empty()) { // an empty view may have no storage at all
-            std::memcpy(buffer_ + used_, text.data(), text.size());
-            used_ += text.size();
-        }
+        copy(buffer_ + used_, text);
+        used_ += text.size();
     }
 
     // In decimal, with a "-" for a negative number and nothing else.
@@ -114,6 +112,23 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // A text of 4 to 16 bytes, as every prompt is, goes in two overlapping
+    // pieces of a fixed size, which compile to a few moves instead of a call.
+    static void copy(char* to, std::string_view text)
+    {
+        const char* const from = text.data();
+        const std::size_t size = text.size();
+        if (size >= 8 && size <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else if (size > 0) { // an empty view may have no storage at all
+            std::memcpy(to, from, size);
+        }
+    }
+
     void put(const char* data, std::size_t size)
     {
         while (size > 0 && !failed_) {
@@ -273,11 +288,12 @@ private:
         if (p == end) {
             return false;
         }
+        // The sign is stepped over without a branch: random signs would
+        // send the processor the wrong way every other number.
         const bool negative = *p == '-';
-        if (*p == '-' || *p == '+') {
-            if (++p == end) {
-                return false;
-            }
+        p += static_cast<int>(negative || *p == '+');
+        if (p == end) {
+            return false;
         }
         if (!is_digit(static_cast<unsigned char>(*p))) {
             pos_ = static_cast<std::size_t>(p - buffer_);
