@@ -5,7 +5,7 @@
 # calls, where glibc's static start sets up thread storage, a heap and
 # indirect relocations and reads its own path from /proc.
 #
-# - musl-gcc is a C driver, and its specs turn -static-pie into a
+# - musl-gcc is a C driver, and its settings file turns -static-pie into a
 #   dynamically linked PIE with musl's loader as its interpreter. So the
 #   program is linked here by g++ with -nostdlib, from musl's own start file
 #   for a static-pie (rcrt1.o), its libc.a and the compiler's libgcc.
