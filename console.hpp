@@ -312,7 +312,7 @@ private:
             }
             if (digits > 0) {
                 magnitude = std::min(
-                    magnitude * power_of_ten(digits) + value_of_digits(eight, digits), beyond);
+                    magnitude * powers_of_ten[digits] + value_of_digits(eight, digits), beyond);
             }
             p += digits;
             if (digits < 8) {
@@ -354,10 +354,7 @@ private:
         return static_cast<std::size_t>(((below & ones) * ones) >> 56) - 1;
     }
 
-    static std::uint64_t power_of_ten(std::size_t digits)
-    {
-        return powers_of_ten[digits];
-    }
+    // 10 to the power of each number of digits one step can take.
     static constexpr std::array<std::uint64_t, 9> powers_of_ten{
         1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 

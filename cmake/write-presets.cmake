@@ -11,18 +11,9 @@ if(CMAKE_ARGV3)
     set(output ${CMAKE_ARGV3})
 endif()
 
-minimum_platforms(names)
-set(configure "")
-set(build "")
-set(test "")
-set(package "")
-set(workflow "")
-foreach(name IN LISTS names)
-    minimum_platform(${name} platform)
-    if(platform_runner STREQUAL "native")
-        continue()
-    endif()
-    string(APPEND configure [[
+# Each preset of a platform, with @name@, @triple@, @runner@ and
+# @description@ taken from its line.
+set(configure_template [[
     {
       "name": "@name@",
       "displayName": "@description@: cross-built with @triple@-g++",
@@ -32,13 +23,13 @@ foreach(name IN LISTS names)
       }
     },
 ]])
-    string(APPEND build [[
+set(build_template [[
     {
       "name": "@name@",
       "configurePreset": "@name@"
     },
 ]])
-    string(APPEND test [[
+set(test_template [[
     {
       "name": "@name@",
       "displayName": "The suite built for @name@, run by @runner@",
@@ -46,7 +37,7 @@ foreach(name IN LISTS names)
       "configurePreset": "@name@"
     },
 ]])
-    string(APPEND package [[
+set(package_template [[
     {
       "name": "@name@",
       "configurePreset": "@name@",
@@ -56,7 +47,7 @@ foreach(name IN LISTS names)
       "packageDirectory": "${sourceDir}/build/@name@/package"
     },
 ]])
-    string(APPEND workflow [[
+set(workflow_template [[
     {
       "name": "@name@",
       "steps": [
@@ -79,11 +70,22 @@ foreach(name IN LISTS names)
       ]
     },
 ]])
+
+minimum_platforms(names)
+foreach(part configure build test package workflow)
+    set(${part} "")
+endforeach()
+foreach(name IN LISTS names)
+    minimum_platform(${name} platform)
+    if(platform_runner STREQUAL "native")
+        continue()
+    endif()
+    set(triple ${platform_triple})
+    set(runner ${platform_runner})
+    set(description ${platform_description})
     foreach(part configure build test package workflow)
-        set(triple ${platform_triple})
-        set(runner ${platform_runner})
-        set(description ${platform_description})
-        string(CONFIGURE "${${part}}" ${part} @ONLY)
+        string(CONFIGURE "${${part}_template}" preset @ONLY)
+        string(APPEND ${part} "${preset}")
     endforeach()
 endforeach()
 foreach(part configure build test package workflow)

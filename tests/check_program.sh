@@ -6,14 +6,17 @@ fail() {
     exit 1
 }
 
-# check_program COMMAND... runs the command on a short dialogue, and fails
+# A short dialogue: what is typed, and the whole output it gives.
+dialogue_input='3 8 -4 5'
+dialogue_output='n=a[0]=a[1]=a[2]=minimul este -4 si ordinul minimului este 2'
+
+# check_program COMMAND... runs the command on the short dialogue, and fails
 # the script unless the output is exactly the expected one, standard error
 # is empty and the status is 0.
 check_program() {
     local status=0
-    printf '3 8 -4 5' | "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
-    local want='n=a[0]=a[1]=a[2]=minimul este -4 si ordinul minimului este 2'
-    if [[ $status -ne 0 || -s $scratch/err || "$(cat "$scratch/out")" != "$want" ]]; then
+    printf '%s' "$dialogue_input" | "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
+    if [[ $status -ne 0 || -s $scratch/err || "$(cat "$scratch/out")" != "$dialogue_output" ]]; then
         fail "$*: status $status, output '$(cat "$scratch/out")', error '$(cat "$scratch/err")'"
     fi
 }
@@ -47,4 +50,20 @@ install_in_empty_rpm_root() {
     rpm --root "$2" --initdb
     rpm --root "$2" -i --nodeps "$1"
     rpm --root "$2" -q minimum
+}
+
+# project_version SOURCE_DIR: the version CMakeLists.txt gives the project.
+project_version() {
+    sed -n '/^project(minimum$/,/)/{s/^ *VERSION //p}' "$1/CMakeLists.txt"
+}
+
+# readme_block README MARKER: the lines of the fenced block after the
+# marker comment <!-- MARKER --> of the README; fails without one.
+readme_block() {
+    local lines
+    lines=$(awk -v marker="<!-- $2 -->" '$0 == marker { found = 1; next }
+        found && /^```/ { if (inside) exit; inside = 1; next }
+        inside { print }' "$1")
+    [[ -n $lines ]] || fail "the README has no block after <!-- $2 -->"
+    printf '%s\n' "$lines"
 }

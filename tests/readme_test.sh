@@ -25,21 +25,11 @@ trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/check_program.sh"
 readme=$source_dir/README.md
 
-# The lines of the fenced block after the marker comment <!-- $1 -->.
-block() {
-    local lines
-    lines=$(awk -v marker="<!-- $1 -->" '$0 == marker { found = 1; next }
-        found && /^```/ { if (inside) exit; inside = 1; next }
-        inside { print }' "$readme")
-    [[ -n $lines ]] || fail "the README has no block after <!-- $1 -->"
-    printf '%s\n' "$lines"
-}
-
 # The one command of such a block, with sudo left out: the tests run as
 # whoever runs them, into scratch folders.
 command_of() {
     local command
-    command=$(block "$1")
+    command=$(readme_block "$readme" "$1")
     [[ $command != *$'\n'* ]] || fail "the block after <!-- $1 --> holds more than one line"
     printf '%s\n' "${command#sudo }"
 }
@@ -82,7 +72,7 @@ examples)
             command=
             ran=$((ran + 1))
         fi
-    done < <(block examples)
+    done < <(readme_block "$readme" examples)
     # Examples in the text: `printf ... | minimum` writes `...`.
     while IFS=$'\t' read -r command output; do
         run_shown "$command" "$output"

@@ -13,15 +13,15 @@ dist=$root/build/dist
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$root/tests/check_program.sh"
-version=$(sed -n '/^project(minimum$/,/)/{s/^ *VERSION //p}' "$root/CMakeLists.txt")
+version=$(project_version "$root")
 mapfile -t architectures < <(awk '/^[a-z0-9]/ { print $1 }' "$root/cmake/platforms.txt")
 
 cd "$dist"
 sha256sum --check SHA256SUMS
 bash "$root/tests/readme_test.sh" release "$root" "$dist"
+debs=("${architectures[@]/#/minimum_${version}_}")
 want=$(printf '%s\n' SHA256SUMS "minimum-$version-1.x86_64.rpm" "minimum-$version-linux-x86_64.tar.gz" \
-    "minimum-$version-win64.zip" "minimum-$version.tar.gz" \
-    "${architectures[@]/#/minimum_${version}_}" | sed 's/^\(minimum_.*\)$/\1.deb/' | LC_ALL=C sort)
+    "minimum-$version-win64.zip" "minimum-$version.tar.gz" "${debs[@]/%/.deb}" | LC_ALL=C sort)
 [[ $(LC_ALL=C ls) == "$want" ]] || fail "build/dist holds: $(ls)"
 
 for arch in "${architectures[@]}"; do

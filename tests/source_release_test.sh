@@ -12,17 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$root/tests/check_program.sh"
-version=$(sed -n '/^project(minimum$/,/)/{s/^ *VERSION //p}' "$root/CMakeLists.txt")
-
-# A fenced command of the README: the line after the marker comment's fence.
-readme_command() {
-    awk -v marker="<!-- $1 -->" '$0 == marker { found = 1; next }
-        found && /^```/ { if (inside) exit; inside = 1; next }
-        inside { print }' "$root/README.md"
-}
-run_command=$(readme_command "run command")
-test_command=$(readme_command "test command")
-[[ -n $run_command && -n $test_command ]] || fail "the README marks no run and test command"
+version=$(project_version "$root")
+run_command=$(readme_block "$root/README.md" "run command")
+test_command=$(readme_block "$root/README.md" "test command")
 
 tar -xzf "$root/build/dist/minimum-$version.tar.gz" -C "$scratch"
 sources=$scratch/minimum-$version
@@ -34,10 +26,10 @@ stamp=$(cat packaging/source-date-epoch)
 eval "$(dpkg-buildflags --export=sh)"
 export CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 # What a user types at the first prompt, then the rest, for the run command.
-printf '3 8 -4 5' | bash -c "$run_command" >"$scratch/out" 2>"$scratch/err" ||
+printf '%s' "$dialogue_input" | bash -c "$run_command" >"$scratch/out" 2>"$scratch/err" ||
     fail "the run command failed: $(cat "$scratch/err")"
 # CMake's own lines come first; the program's output is the line without a break.
-[[ $(tail -c 200 "$scratch/out" | sed -n '$p') == 'n=a[0]=a[1]=a[2]=minimul este -4 si ordinul minimului este 2' ]] ||
+[[ $(tail -c 200 "$scratch/out" | sed -n '$p') == "$dialogue_output" ]] ||
     fail "the run command wrote: $(tail -n 3 "$scratch/out")"
 bash -c "$test_command"
 
