@@ -1,6 +1,7 @@
 // The whole dialogue, fed at once on standard input: each case gives the
 // input bytes and the exact output, with empty standard error and exit 0.
 
+#include "cases.hpp"
 #include "expected.hpp"
 #include "process.hpp"
 
@@ -14,20 +15,15 @@ namespace {
 using testing_process::ran_cleanly;
 using testing_process::run;
 
-struct Case {
-    const char* name;
+struct Case : testing_cases::Named {
     std::string input;
     std::string output;
 };
 
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << testing::PrintToString(c.input);
-}
-
+// The exact output, nothing on standard error, exit 0.
 class Dialogue : public testing::TestWithParam<Case> {};
 
-TEST_P(Dialogue, WritesExactlyThePromptsAndTheResult)
+TEST_P(Dialogue, Run)
 {
     const Case& c = GetParam();
     EXPECT_TRUE(ran_cleanly(run(c.input), c.output));
@@ -39,64 +35,61 @@ using expected::result;
 // Lines of the table: input, then the output as prompts(count) + result(minimum, position).
 const std::vector<Case> cases{
     // The main path and the search.
-    {"worked_example", "4\n7\n-3\n5\n-3\n", prompts(4) + result(-3, 2)},
-    {"count_one", "1\n42\n", prompts(1) + result(42, 1)},
-    {"count_one_ignores_more_input", "1 5 4 3\n", prompts(1) + result(5, 1)},
-    {"count_zero_still_reads_the_first_value", "0\n9\n", prompts(1) + result(9, 1)},
-    {"count_negative_still_reads_the_first_value", "-5\n9\n-8\n", prompts(1) + result(9, 1)},
-    {"first_of_several_equal_minima", "5 3 1 4 1 1\n", prompts(5) + result(1, 2)},
-    {"minimum_at_the_last_position", "4 5 6 7 -1\n", prompts(4) + result(-1, 4)},
-    {"minimum_at_the_first_position", "3 -9 0 9\n", prompts(3) + result(-9, 1)},
-    {"all_values_equal", "3 2 2 2\n", prompts(3) + result(2, 1)},
-    {"descending_values_move_the_minimum_each_time", "4 4 3 2 1\n", prompts(4) + result(1, 4)},
-    {"values_one_per_line", "3\n8\n-6\n7\n", prompts(3) + result(-6, 2)},
-    {"values_on_one_line", "3 8 -6 7\n", prompts(3) + result(-6, 2)},
-    {"last_value_without_line_break", "2 5 3", prompts(2) + result(3, 2)},
-    {"every_white_space_character", " \t\n\v\f\r3\t5\v\v4\f\r6\n", prompts(3) + result(4, 2)},
+    {{"worked_example"}, "4\n7\n-3\n5\n-3\n", prompts(4) + result(-3, 2)},
+    {{"count_one"}, "1\n42\n", prompts(1) + result(42, 1)},
+    {{"count_one_more_input"}, "1 5 4 3\n", prompts(1) + result(5, 1)},
+    {{"count_zero"}, "0\n9\n", prompts(1) + result(9, 1)},
+    {{"count_negative"}, "-5\n9\n-8\n", prompts(1) + result(9, 1)},
+    {{"tie_keeps_the_first"}, "5 3 1 4 1 1\n", prompts(5) + result(1, 2)},
+    {{"minimum_last"}, "4 5 6 7 -1\n", prompts(4) + result(-1, 4)},
+    {{"minimum_first"}, "3 -9 0 9\n", prompts(3) + result(-9, 1)},
+    {{"all_equal"}, "3 2 2 2\n", prompts(3) + result(2, 1)},
+    {{"descending"}, "4 4 3 2 1\n", prompts(4) + result(1, 4)},
+    {{"one_per_line"}, "3\n8\n-6\n7\n", prompts(3) + result(-6, 2)},
+    {{"all_on_one_line"}, "3 8 -6 7\n", prompts(3) + result(-6, 2)},
+    {{"no_last_line_break"}, "2 5 3", prompts(2) + result(3, 2)},
+    {{"every_white_space"}, " \t\n\v\f\r3\t5\v\v4\f\r6\n", prompts(3) + result(4, 2)},
 
     // How a number is written.
-    {"plus_sign_and_signed_zeros", "4 +5 -0 +0 7\n", prompts(4) + result(0, 2)},
-    {"plus_sign_on_the_count", "+2 5 4\n", prompts(2) + result(4, 2)},
-    {"leading_zeros_are_decimal", "3 010 9 11\n", prompts(3) + result(9, 2)},
-    {"leading_zeros_do_not_count_towards_the_range", "2 5 -0000000000000000000002147483648\n",
+    {{"plus_and_signed_zero"}, "4 +5 -0 +0 7\n", prompts(4) + result(0, 2)},
+    {{"plus_on_the_count"}, "+2 5 4\n", prompts(2) + result(4, 2)},
+    {{"leading_zeros"}, "3 010 9 11\n", prompts(3) + result(9, 2)},
+    {{"many_leading_zeros"},
+     "2 5 -0000000000000000000002147483648\n",
      prompts(2) + result(-2147483648LL, 2)},
-    {"both_bounds_read_as_typed", "3 2147483647 -2147483648 0\n",
-     prompts(3) + result(-2147483648LL, 2)},
-    {"a_sign_inside_a_token_starts_the_next_number", "3 9 5-3\n", prompts(3) + result(-3, 3)},
+    {{"both_bounds"}, "3 2147483647 -2147483648 0\n", prompts(3) + result(-2147483648LL, 2)},
+    {{"sign_after_digits"}, "3 9 5-3\n", prompts(3) + result(-3, 3)},
 
     // Bad numbers: they yield a value, and the input fails after them.
-    {"one_past_the_upper_bound_reads_as_the_bound", "3 2147483648 5 1\n",
-     prompts(3) + result(2147483647, 1)},
-    {"one_past_the_lower_bound_reads_as_the_bound", "3 5 -2147483649 -7\n",
-     prompts(3) + result(-2147483648LL, 2)},
-    {"decimal_point", "3 9 3.7 2\n", prompts(3) + result(0, 3)},
-    {"hex_prefix_is_not_a_base", "2 30 0x1A\n", prompts(2) + result(0, 2)},
-    {"exponent_is_not_part_of_a_number", "3 9 1e5 2\n", prompts(3) + result(0, 3)},
-    {"sign_apart_from_its_digits", "3 5 - 4 1\n", prompts(3) + result(0, 2)},
-    {"two_signs", "2 9 ++5\n", prompts(2) + result(0, 2)},
-    {"sign_at_the_end_of_input", "2 5 -", prompts(2) + result(0, 2)},
-    {"letters", "3 5 abc 1\n", prompts(3) + result(0, 2)},
-    {"nul_byte", std::string("3 9 \0 1\n", 8), prompts(3) + result(0, 2)},
-    {"non_ascii_space", "3 9 \xc2\xa0-5 1\n", prompts(3) + result(0, 2)},
-    {"bad_first_value_stands_as_zero", "2 x 5\n", prompts(2) + result(0, 1)},
-    {"bad_count_asks_for_the_first_value_only", "x 5 4\n", prompts(1) + result(0, 1)},
-    {"count_below_the_lower_bound", "-99999999999 5\n", prompts(1) + result(0, 1)},
+    {{"one_past_the_top"}, "3 2147483648 5 1\n", prompts(3) + result(2147483647, 1)},
+    {{"one_past_the_bottom"}, "3 5 -2147483649 -7\n", prompts(3) + result(-2147483648LL, 2)},
+    {{"decimal_point"}, "3 9 3.7 2\n", prompts(3) + result(0, 3)},
+    {{"hex_prefix"}, "2 30 0x1A\n", prompts(2) + result(0, 2)},
+    {{"exponent"}, "3 9 1e5 2\n", prompts(3) + result(0, 3)},
+    {{"sign_apart"}, "3 5 - 4 1\n", prompts(3) + result(0, 2)},
+    {{"two_signs"}, "2 9 ++5\n", prompts(2) + result(0, 2)},
+    {{"sign_at_the_end"}, "2 5 -", prompts(2) + result(0, 2)},
+    {{"letters"}, "3 5 abc 1\n", prompts(3) + result(0, 2)},
+    {{"nul_byte"}, std::string("3 9 \0 1\n", 8), prompts(3) + result(0, 2)},
+    {{"non_ascii_space"}, "3 9 \xc2\xa0-5 1\n", prompts(3) + result(0, 2)},
+    {{"bad_first_value"}, "2 x 5\n", prompts(2) + result(0, 1)},
+    {{"bad_count"}, "x 5 4\n", prompts(1) + result(0, 1)},
+    {{"count_below_bottom"}, "-99999999999 5\n", prompts(1) + result(0, 1)},
 
     // Input that ends early: values never given take no part.
-    {"empty_input", "", prompts(1) + result(0, 1)},
-    {"only_white_space", " \n\t\r\n", prompts(1) + result(0, 1)},
-    {"count_only", "3\n", prompts(3) + result(0, 1)},
-    {"ends_after_some_values", "3 5 6\n", prompts(3) + result(5, 1)},
-    {"ends_after_some_values_without_line_break", "4 3 -1", prompts(4) + result(-1, 2)},
+    {{"empty_input"}, "", prompts(1) + result(0, 1)},
+    {{"only_white_space"}, " \n\t\r\n", prompts(1) + result(0, 1)},
+    {{"count_only"}, "3\n", prompts(3) + result(0, 1)},
+    {{"ends_early"}, "3 5 6\n", prompts(3) + result(5, 1)},
+    {{"ends_early_no_break"}, "4 3 -1", prompts(4) + result(-1, 2)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+TEST_CASES(Dialogue, cases);
 
 // Counts around and above the 100 values a first version kept in storage.
-class ManyValues : public testing::TestWithParam<int> {};
+class Counts : public testing::TestWithParam<int> {};
 
-TEST_P(ManyValues, FindsTheMinimumAnywhere)
+TEST_P(Counts, MinimumAnywhere)
 {
     const int count = GetParam();
     // Every value is asked for; the minimum is put first, in the middle and last.
@@ -110,9 +103,11 @@ TEST_P(ManyValues, FindsTheMinimumAnywhere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ManyValues, testing::Values(99, 100, 101, 150, 1000));
+INSTANTIATE_TEST_SUITE_P(, Counts, testing::Values(99, 100, 101, 150, 1000),
+                         testing::PrintToStringParamName());
 
-TEST(ManyValues, TieAfterTheHundredthValueKeepsTheFirst)
+// A tie past the hundredth value keeps the first of the two.
+TEST(ManyValues, TieAfterTheHundredth)
 {
     std::string input = "150";
     for (int position = 1; position <= 150; ++position) {

@@ -2,6 +2,7 @@
 // closed, full, broken or strange, and inputs of unusual size. In every case
 // the program writes nothing to standard error and exits 0.
 
+#include "cases.hpp"
 #include "expected.hpp"
 #include "process.hpp"
 
@@ -19,27 +20,22 @@ using testing_process::Output;
 using testing_process::ran_cleanly;
 using testing_process::run;
 
-struct Fault {
-    const char* name;
+struct Fault : testing_cases::Named {
     Options options;
     std::string input;
     // Checked only when the test can see standard output.
     std::string output;
 };
 
-void PrintTo(const Fault& f, std::ostream* os)
-{
-    *os << f.name;
-}
-
 bool visible(Output out)
 {
     return out != Output::broken && out != Output::full && out != Output::closed;
 }
 
+// Exit 0 with nothing on standard error, and the output where it can be seen.
 class Faults : public testing::TestWithParam<Fault> {};
 
-TEST_P(Faults, ExitsZeroWithNothingOnStandardError)
+TEST_P(Faults, Run)
 {
     const Fault& f = GetParam();
     const auto r = run(f.input, f.options);
@@ -87,35 +83,42 @@ Options soon(Options options)
 }
 
 const std::vector<Fault> faults{
-    {"output_is_a_pipe_nobody_reads", with(Output::broken), "3 1 2 3", ""},
-    {"output_reader_leaves_after_ten_bytes", reader_leaves_after(10), long_input(200000),
+    {{"unread_pipe"}, with(Output::broken), "3 1 2 3", ""},
+    {{"reader_leaves_early"},
+     reader_leaves_after(10),
+     long_input(200000),
      expected::prompts(200000).substr(0, 10)},
     // Once the input has ended and the output has failed, the program stops:
     // two thousand million prompts would reach no one.
-    {"huge_count_and_a_reader_that_leaves", soon(reader_leaves_after(100)), "2147483647 5",
+    {{"huge_count_reader_leaves"},
+     soon(reader_leaves_after(100)),
+     "2147483647 5",
      expected::prompts(40).substr(0, 100)},
-    {"huge_count_into_a_full_device", soon(with(Output::full, Input::file)), "2147483647 5", ""},
-    {"output_is_a_full_device", with(Output::full), "3 1 2 3", ""},
-    {"output_is_closed", with(Output::closed), "3 1 2 3", ""},
-    {"input_is_closed", with(Output::pipe, Input::closed), "", empty_run},
-    {"input_and_output_are_closed", with(Output::closed, Input::closed), "", ""},
-    {"input_is_a_directory", with(Output::pipe, Input::directory), "", empty_run},
-    {"input_is_a_file", with(Output::pipe, Input::file), "3 4 -2 9", expected::run(3, -2, 2)},
-    {"output_is_a_file", with(Output::file, Input::file), long_input(20000),
+    {{"huge_count_full_device"}, soon(with(Output::full, Input::file)), "2147483647 5", ""},
+    {{"full_device"}, with(Output::full), "3 1 2 3", ""},
+    {{"output_closed"}, with(Output::closed), "3 1 2 3", ""},
+    {{"input_closed"}, with(Output::pipe, Input::closed), "", empty_run},
+    {{"both_closed"}, with(Output::closed, Input::closed), "", ""},
+    {{"input_is_a_directory"}, with(Output::pipe, Input::directory), "", empty_run},
+    {{"input_is_a_file"}, with(Output::pipe, Input::file), "3 4 -2 9", expected::run(3, -2, 2)},
+    {{"output_is_a_file"},
+     with(Output::file, Input::file),
+     long_input(20000),
      expected::run(20000, 0, 1)},
-    {"long_run_into_a_full_device", with(Output::full, Input::file), long_input(200000), ""},
+    {{"long_run_full_device"}, with(Output::full, Input::file), long_input(200000), ""},
     // A datagram socket takes each write as one message, and rejects one
     // larger than it can carry: smaller ones must be offered instead.
-    {"output_is_a_unix_datagram_socket_with_a_small_buffer", with(Output::datagram, Input::file),
-     long_input(3000), expected::run(3000, 0, 1)},
-    {"output_is_a_udp_socket", with(Output::udp, Input::file), long_input(12000),
-     expected::run(12000, 0, 1)},
+    {{"unix_datagram_socket"},
+     with(Output::datagram, Input::file),
+     long_input(3000),
+     expected::run(3000, 0, 1)},
+    {{"udp_socket"}, with(Output::udp, Input::file), long_input(12000), expected::run(12000, 0, 1)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Streams, Faults, testing::ValuesIn(faults),
-                         [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+TEST_CASES(Faults, faults);
 
-TEST(LargeInput, MillionDigitNumbersReadAsTheBounds)
+// Numbers of a million digits read as the bounds, or with leading zeros as themselves.
+TEST(LargeInput, MillionDigitNumbers)
 {
     const std::string many(1000000, '9');
     const std::string zeros(1000000, '0');
@@ -137,7 +140,7 @@ TEST(LargeInput, TwoMillionValues)
                             expected::run(count, -1500001, 1500001)));
 }
 
-TEST(LargeInput, CountFarAboveTheValuesGiven)
+TEST(LargeInput, CountAboveTheValues)
 {
     // The prompts for values that never come are written without waiting.
     EXPECT_TRUE(ran_cleanly(run("200000 8 -1"), expected::run(200000, -1, 2)));

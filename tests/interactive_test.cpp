@@ -64,7 +64,8 @@ private:
     std::optional<Session> started_;
 };
 
-TEST_P(Interactive, EachPromptArrivesBeforeTheProgramWaits)
+// Each prompt arrives before the program waits for its value.
+TEST_P(Interactive, PromptFirst)
 {
     EXPECT_EQ(session().receive(2, patience), "n=");
     // Nothing follows the prompt while the program waits for the count.
@@ -78,7 +79,8 @@ TEST_P(Interactive, EachPromptArrivesBeforeTheProgramWaits)
     expect_end("");
 }
 
-TEST_P(Interactive, ValuesTypedOnOneLineNeedNoFurtherInput)
+// Values typed on one line need no further input.
+TEST_P(Interactive, OneLine)
 {
     EXPECT_EQ(session().receive(2, patience), "n=");
     step("3\n", "a[0]=");
@@ -88,7 +90,8 @@ TEST_P(Interactive, ValuesTypedOnOneLineNeedNoFurtherInput)
     expect_end("");
 }
 
-TEST_P(Interactive, EndOfInputWritesTheRemainingPromptsAndTheResult)
+// The end of input writes the remaining prompts and the result.
+TEST_P(Interactive, EndOfInput)
 {
     EXPECT_EQ(session().receive(2, patience), "n=");
     step("3\n", "a[0]=");
@@ -97,17 +100,17 @@ TEST_P(Interactive, EndOfInputWritesTheRemainingPromptsAndTheResult)
     expect_end("a[2]=" + expected::result(5, 1));
 }
 
-TEST_P(Interactive, EndOfInputBeforeTheCount)
+TEST_P(Interactive, EndBeforeCount)
 {
     EXPECT_EQ(session().receive(2, patience), "n=");
     end_of_input();
     expect_end("a[0]=" + expected::result(0, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Over, Interactive,
+INSTANTIATE_TEST_SUITE_P(, Interactive,
                          testing::Values(Session::Kind::pipes, Session::Kind::terminal),
                          [](const testing::TestParamInfo<Session::Kind>& info) {
-                             return info.param == Session::Kind::pipes ? "Pipes" : "Terminal";
+                             return info.param == Session::Kind::pipes ? "pipes" : "terminal";
                          });
 
 } // namespace

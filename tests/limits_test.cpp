@@ -30,7 +30,7 @@ using testing_process::Session;
 // `ulimit -f 100`: standard output, a regular file, may grow to 100 KiB.
 // The write past it fails like any other, later writes are skipped, and the
 // file holds exactly the output's first bytes up to the limit.
-TEST(Limits, FileSizeLimitKeepsTheFirstBytesAndExitsZero)
+TEST(Limits, FileSizeKeepsTheFirstBytes)
 {
     if (program_is_for_windows()) {
         GTEST_SKIP() << "the file size limit is a POSIX process limit, whose signal Wine's own "
@@ -74,7 +74,7 @@ TEST(Limits, DialogueRunsOnASmallStack)
 // With the open-file limit lowered to 0 while the program waits on a
 // non-blocking input, waiting with poll() fails (EINVAL). The program must
 // go on waiting, not take that as the end of its input.
-TEST(Limits, OpenFileLimitLoweredWhileWaiting)
+TEST(Limits, NoOpenFilesWhileWaiting)
 {
     if (program_is_for_windows()) {
         GTEST_SKIP() << "the Windows half waits inside ReadFile, without poll()";

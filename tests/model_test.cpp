@@ -158,7 +158,8 @@ constexpr int shards = 4;
 
 class Model : public testing::TestWithParam<int> {};
 
-TEST_P(Model, ProgramMatchesTheModelOnRandomInputs)
+// The program writes what the model does, on random inputs.
+TEST_P(Model, RandomInputs)
 {
     const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
     const std::uint64_t cases = setting("MINIMUM_CASES", 2000);
@@ -181,6 +182,6 @@ TEST_P(Model, ProgramMatchesTheModelOnRandomInputs)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, Model, testing::Range(0, shards));
+INSTANTIATE_TEST_SUITE_P(, Model, testing::Range(0, shards), testing::PrintToStringParamName());
 
 } // namespace

@@ -3,6 +3,7 @@
 // waited out, asleep, never taken as the end of the input or as a failed
 // write.
 
+#include "cases.hpp"
 #include "expected.hpp"
 #include "process.hpp"
 
@@ -31,17 +32,11 @@ std::string falling_then_level(int count)
     return input;
 }
 
-struct Slow {
-    const char* name;
+struct Slow : testing_cases::Named {
     Options options;
     std::string input;
     std::string output;
 };
-
-void PrintTo(const Slow& s, std::ostream* os)
-{
-    *os << s.name;
-}
 
 Options slow(bool input, bool output, std::size_t feed_piece, std::chrono::milliseconds pause)
 {
@@ -63,26 +58,32 @@ Options slow(bool input, bool output, std::size_t feed_piece, std::chrono::milli
 
 const std::vector<Slow> slow_runs{
     // Two bytes at a time split most numbers between two reads.
-    {"InputFedSlowlyWithNumbersSplit", slow(true, false, 2, 3ms),
-     "5\n123 -4567 +89 -4567 -2147483648\n", expected::run(5, -2147483648LL, 5)},
-    {"OutputToASlowReader", slow(false, true, 0, 0ms), falling_then_level(200000),
+    {{"slow_input_split"},
+     slow(true, false, 2, 3ms),
+     "5\n123 -4567 +89 -4567 -2147483648\n",
+     expected::run(5, -2147483648LL, 5)},
+    {{"slow_reader"},
+     slow(false, true, 0, 0ms),
+     falling_then_level(200000),
      expected::run(200000, -100001000, 100001)},
-    {"BothStreamsSlow", slow(true, true, 4099, 1ms), falling_then_level(30000),
+    {{"both_slow"},
+     slow(true, true, 4099, 1ms),
+     falling_then_level(30000),
      expected::run(30000, -15001000, 15001)},
 };
 
 class NonBlocking : public testing::TestWithParam<Slow> {};
 
-TEST_P(NonBlocking, WaitsUntilTheStreamIsReady)
+TEST_P(NonBlocking, Waits)
 {
     const Slow& s = GetParam();
     EXPECT_TRUE(ran_cleanly(run(s.input, s.options), s.output));
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, NonBlocking, testing::ValuesIn(slow_runs),
-                         [](const testing::TestParamInfo<Slow>& info) { return info.param.name; });
+TEST_CASES(NonBlocking, slow_runs);
 
-TEST(NonBlockingSession, PromptArrivesBeforeTheProgramWaits)
+// The prompt arrives before the program waits.
+TEST(NonBlockingPipe, PromptFirst)
 {
     Session session(Session::Kind::pipes, true);
     constexpr auto patience = 20s;
@@ -119,7 +120,7 @@ double cpu_of_a_dialogue(std::chrono::milliseconds pause)
 // Waiting for input that is not there yet must cost no CPU: the program
 // sleeps until it can read. A generous bound on the CPU a second of waiting
 // may add: a quarter of it. A busy loop spends the whole second.
-TEST(NonBlockingSession, WaitsAsleep)
+TEST(NonBlockingPipe, WaitsAsleep)
 {
     const double without_wait = cpu_of_a_dialogue(0ms);
     const double with_wait = cpu_of_a_dialogue(1000ms);

@@ -45,7 +45,8 @@ testing::AssertionResult in_blocks_after_the_reads(const std::vector<std::size_t
     return testing::AssertionSuccess();
 }
 
-TEST(OutputInBlocks, EveryWriteAfterTheLastReadIsAFullBlock)
+// Every write after the last read is a full block.
+TEST(Output, InBlocksAfterTheLastRead)
 {
     Options options;
     options.in = Input::file;

@@ -6,13 +6,15 @@
 // and which shares no code with the program or the model.
 #pragma once
 
-#include "console.hpp"
 #include "model.hpp"
+#include "pieces.hpp"
+#include "reader.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,42 +23,8 @@
 
 namespace reader_check {
 
-// The bytes and how they are cut, shared by the source and the check.
-struct Feed {
-    std::string_view bytes;
-    std::vector<std::size_t> pieces; // sizes, used in turn; 0 is taken as 1
-    std::size_t next_piece = 0;
-    std::size_t delivered = 0;  // bytes handed out so far
-    std::size_t last_start = 0; // where the last request began
-    bool ended = false;         // the end has been reported
-    bool asked_after_end = false;
-};
-
-// A source that hands out the next piece per read, as a slow writer would.
-class Pieces {
-public:
-    explicit Pieces(Feed& feed) : feed_(&feed) {}
-    std::size_t read(char* data, std::size_t size)
-    {
-        Feed& f = *feed_;
-        if (f.ended) {
-            f.asked_after_end = true;
-        }
-        f.last_start = f.delivered;
-        if (f.delivered == f.bytes.size()) {
-            f.ended = true;
-            return 0;
-        }
-        std::size_t piece = f.pieces.empty() ? size : f.pieces[f.next_piece++ % f.pieces.size()];
-        piece = std::max<std::size_t>(1, std::min({piece, size, f.bytes.size() - f.delivered}));
-        f.bytes.copy(data, piece, f.delivered);
-        f.delivered += piece;
-        return piece;
-    }
-
-private:
-    Feed* feed_;
-};
+using testing_pieces::Feed;
+using testing_pieces::Pieces;
 
 // One read as the standard library makes it: nothing once the stream has
 // stopped (failed, or at its end) or when only white space is left;
@@ -103,8 +71,8 @@ inline std::string differs(const char* oracle, const std::optional<std::int32_t>
 inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces)
 {
     Feed feed{bytes, std::move(pieces)};
-    std::vector<char> buffer(console::block_size + console::input_padding);
-    console::Reader<Pieces> reader{Pieces{feed}, buffer.data()};
+    const auto buffer = std::make_unique<console::InputBuffer>();
+    console::Reader<Pieces> reader{Pieces{feed}, *buffer};
     model::Input model(bytes);
     StreamOracle stream(bytes);
     constexpr std::int32_t untouched = 123456789;

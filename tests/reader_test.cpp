@@ -89,7 +89,8 @@ private:
     std::mt19937_64 random_;
 };
 
-TEST(Reader, MatchesTheModelOnRandomInputsInRandomPieces)
+// Random inputs in random pieces read as the model and the standard library read them.
+TEST(Reader, MatchesTheModel)
 {
     const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
     const std::uint64_t cases = setting("MINIMUM_READER_CASES", 100000);
@@ -120,7 +121,7 @@ TEST(Reader, NumbersLongerThanABlock)
 // Each number cut in two at every place, the second read starting there:
 // the digits taken eight at a time where a number lies whole in the buffer
 // must read as the byte-by-byte rule reads one split across two reads.
-TEST(Reader, NumberSplitAtEveryPlaceReadsTheSame)
+TEST(Reader, SplitAtEveryPlace)
 {
     for (const std::string input :
          {"2147483647 -2147483648 +2147483648\n", "12345678 123456789 -1234567890123 7",

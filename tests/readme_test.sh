@@ -49,7 +49,7 @@ compiler)
     command=$(command_of "compiler command")
     compiler=${command%% *}
     command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed" >&2; exit 77; }
-    cp "$source_dir"/main.cpp "$source_dir"/console.cpp "$source_dir"/console.hpp "$scratch"
+    cp -r "$source_dir/src" "$scratch"
     (cd "$scratch" && eval "$command")
     check_program "$scratch/minimum"
     needed=$(readelf -d "$scratch/minimum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')

@@ -3,8 +3,8 @@
 // concatenated text, in whole blocks, through sinks that take only part of
 // each write, and not at all once the sink has failed.
 
-#include "console.hpp"
 #include "setting.hpp"
+#include "writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ private:
 // A writer over a recording sink, with a block-sized buffer of its own.
 struct Recorded {
     Record record;
-    std::vector<char> buffer = std::vector<char>(console::block_size);
-    console::Writer<Recorder> out{Recorder{record}, buffer.data()};
+    std::unique_ptr<console::OutputBuffer> buffer = std::make_unique<console::OutputBuffer>();
+    console::Writer<Recorder> out{Recorder{record}, *buffer};
 };
 
 // The longest text the tests write in one piece.
@@ -99,7 +99,8 @@ testing::AssertionResult in_full_blocks(const std::vector<std::size_t>& writes,
     return testing::AssertionSuccess();
 }
 
-TEST(Writer, DeliversExactlyWhatWasWrittenInFullBlocks)
+// Exactly what was written, in full blocks.
+TEST(Writer, DeliversInFullBlocks)
 {
     const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
     std::mt19937_64 random(seed);
@@ -124,7 +125,7 @@ TEST(Writer, DeliversExactlyWhatWasWrittenInFullBlocks)
     }
 }
 
-TEST(Writer, WritesTheBoundsAndZeroAsDecimal)
+TEST(Writer, BoundsAndZeroInDecimal)
 {
     Recorded sink;
     for (const std::int32_t number : {std::numeric_limits<std::int32_t>::min(), -1, 0, 7,
@@ -136,7 +137,8 @@ TEST(Writer, WritesTheBoundsAndZeroAsDecimal)
     EXPECT_EQ(sink.record.taken, "-2147483648 -1 0 7 2147483647 ");
 }
 
-TEST(Writer, TextsLongerThanABlockGoOutWhole)
+// Texts longer than a block go out whole.
+TEST(Writer, TextsLongerThanABlock)
 {
     Recorded sink;
     const std::string long_text(console::block_size * 2 + 3, 'x');
@@ -158,7 +160,7 @@ TEST(Writer, EmptyTextsWriteNothing)
     EXPECT_EQ(sink.record.taken, "n=");
 }
 
-TEST(Writer, StopsWritingAfterTheSinkFails)
+TEST(Writer, StopsAfterTheSinkFails)
 {
     Recorded sink;
     sink.record.fail_after = 100;
@@ -172,23 +174,6 @@ TEST(Writer, StopsWritingAfterTheSinkFails)
     EXPECT_EQ(sink.record.taken.size(), 100U);
     // One refused write, and nothing more is offered after it.
     EXPECT_EQ(sink.record.refusals, 1);
-}
-
-// The prompt's index counted up as text: the same as writing it in decimal,
-// across every change in the number of digits, up to the largest index.
-TEST(IndexPrompt, CountsUpAsTheIndexIsWrittenInDecimal)
-{
-    for (const std::int32_t first : {1, 90, 99990, 999999990, 2147483600}) {
-        console::IndexPrompt prompt(first);
-        const std::int32_t last = first == 1 ? 20000 : first + (first == 2147483600 ? 47 : 20);
-        for (std::int32_t index = first;; ++index) {
-            ASSERT_EQ(prompt.text(), "a[" + std::to_string(index) + "]=");
-            if (index == last) {
-                break;
-            }
-            prompt.count_up();
-        }
-    }
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// Text and numbers gathered for standard output, or for any sink of bytes.
+#pragma once
+
+#include "buffers.hpp"
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace console {
+
+// Output gathered in an OutputBuffer and handed to `Sink::write(data, size)`
+// a block at a time. The sink writes some of the bytes, waiting while it
+// cannot take them yet, and returns how many (at least 1), or 0 when it can
+// take no more. After that every later write is skipped: nothing is
+// reported, and the run goes on.
+template <class Sink> class Writer {
+public:
+    Writer(Sink sink, OutputBuffer& buffer) : sink_(std::move(sink)), buffer_(buffer.data()) {}
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    Writer(Writer&&) = delete;
+    Writer& operator=(Writer&&) = delete;
+
+    void write(std::string_view text)
+    {
+        if (text.size() > block_size - used_) {
+            flush();
+            if (text.size() > block_size) {
+                put(text.data(), text.size());
+                return;
+            }
+        }
+        copy(buffer_ + used_, text);
+        used_ += text.size();
+    }
+
+    // In decimal, with a "-" for a negative number and nothing else.
+    void write(std::int32_t number)
+    {
+        constexpr std::size_t widest = 11; // "-2147483648"
+        if (block_size - used_ < widest) {
+            flush();
+        }
+        char* const at = buffer_ + used_;
+        used_ += static_cast<std::size_t>(std::to_chars(at, at + widest, number).ptr - at);
+    }
+
+    void flush()
+    {
+        put(buffer_, used_);
+        used_ = 0;
+    }
+
+    // True once the sink has refused a write: nothing written reaches it any more.
+    bool failed() const { return failed_; }
+
+private:
+    // A text of 4 to 16 bytes, as every prompt is, goes in two overlapping
+    // pieces of a fixed size, which compile to a few moves instead of a call.
+    static void copy(char* to, std::string_view text)
+    {
+        const char* const from = text.data();
+        const std::size_t size = text.size();
+        if (size >= 8 && size <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else if (size > 0) { // an empty view may have no storage at all
+            std::memcpy(to, from, size);
+        }
+    }
+
+    void put(const char* data, std::size_t size)
+    {
+        while (size > 0 && !failed_) {
+            const std::size_t done = sink_.write(data, size);
+            failed_ = done == 0;
+            data += done;
+            size -= done;
+        }
+    }
+
+    Sink sink_;
+    char* buffer_; // not cleared: only bytes put here are read
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace console

@@ -1,0 +1,30 @@
+// The prompts in-process: the index counted up as text reads as the index
+// written in decimal.
+
+#include "prompt.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// The prompt's index counted up as text: the same as writing it in decimal,
+// across every change in the number of digits, up to the largest index.
+TEST(IndexPrompt, CountsUpInDecimal)
+{
+    for (const std::int32_t first : {0, 90, 99990, 999999990, 2147483600}) {
+        dialogue::IndexPrompt prompt(first);
+        const std::int32_t last = first == 0 ? 20000 : first + (first == 2147483600 ? 47 : 20);
+        for (std::int32_t index = first;; ++index) {
+            ASSERT_EQ(prompt.text(), "a[" + std::to_string(index) + "]=");
+            if (index == last) {
+                break;
+            }
+            prompt.count_up();
+        }
+    }
+}
+
+} // namespace
