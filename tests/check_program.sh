@@ -52,9 +52,17 @@ install_in_empty_rpm_root() {
     rpm --root "$2" -q minimum
 }
 
-# project_version SOURCE_DIR: the version CMakeLists.txt gives the project.
+# project_version SOURCE_DIR: the project's version.
 project_version() {
-    sed -n '/^project(minimum$/,/)/{s/^ *VERSION //p}' "$1/CMakeLists.txt"
+    cmake -P "$1/cmake/info.cmake" version
+}
+
+# platform_columns SOURCE_DIR [cross] COLUMN...: columns of the platform
+# list, a line per platform.
+platform_columns() {
+    local source=$1
+    shift
+    cmake -P "$source/cmake/info.cmake" platforms "$@"
 }
 
 # readme_block README MARKER: the lines of the fenced block after the

@@ -14,7 +14,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$root/tests/check_program.sh"
 version=$(project_version "$root")
-mapfile -t architectures < <(awk '/^[a-z0-9]/ { print $1 }' "$root/cmake/platforms.txt")
+mapfile -t architectures < <(platform_columns "$root" name)
 
 cd "$dist"
 sha256sum --check SHA256SUMS

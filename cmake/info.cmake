@@ -1,0 +1,49 @@
+# What the scripts of CI and the release need to know of the project, from
+# the one place where each is kept:
+#   cmake -P cmake/info.cmake version
+#       the version (cmake/version.cmake)
+#   cmake -P cmake/info.cmake platforms [cross] COLUMN...
+#       the given columns of cmake/platforms.txt, a line per platform, in
+#       the list's order; with `cross`, only the cross-built ones
+# COLUMN is one of name, triple, runner, rpm, description.
+include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
+
+set(words "")
+foreach(index RANGE 3 ${CMAKE_ARGC})
+    if(index LESS CMAKE_ARGC)
+        list(APPEND words "${CMAKE_ARGV${index}}")
+    endif()
+endforeach()
+list(POP_FRONT words query)
+
+set(text "")
+if(query STREQUAL "version" AND NOT words)
+    set(text "${MINIMUM_VERSION}\n")
+elseif(query STREQUAL "platforms" AND words)
+    set(cross_only OFF)
+    if(words MATCHES "^cross(;|$)")
+        set(cross_only ON)
+        list(POP_FRONT words)
+    endif()
+    minimum_platforms(names)
+    foreach(name IN LISTS names)
+        minimum_platform(${name} platform)
+        set(platform_name ${name})
+        if(cross_only AND platform_runner STREQUAL "native")
+            continue()
+        endif()
+        set(line "")
+        foreach(column IN LISTS words)
+            if(NOT column MATCHES "^(name|triple|runner|rpm|description)$")
+                message(FATAL_ERROR "cmake/info.cmake: no column '${column}' in cmake/platforms.txt")
+            endif()
+            list(APPEND line "${platform_${column}}")
+        endforeach()
+        list(JOIN line " " line)
+        string(APPEND text "${line}\n")
+    endforeach()
+else()
+    message(FATAL_ERROR "usage: cmake -P cmake/info.cmake version | platforms [cross] COLUMN...")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${text}")
