@@ -10,17 +10,27 @@ namespace console {
 // to standard output.
 inline constexpr std::size_t block_size = 65536;
 
-// Standard output is gathered here and written a block at a time.
-using OutputBuffer = std::array<char, block_size>;
-
-// Standard input is read here a block at a time. The reader takes eight
-// bytes at a time, and the last of them may stand past the bytes read: the
-// padding behind the block is there for that, and no read fills it.
-struct InputBuffer {
-    static constexpr std::size_t padding = 8;
+// Standard output is gathered in the block of this buffer and written a
+// block at a time. A short text goes in as one move of 16 bytes, which may
+// reach into the padding behind the block; no write sends the padding out.
+struct OutputBuffer {
+    static constexpr std::size_t padding = 16;
     std::array<char, block_size + padding> bytes;
 
     char* block() { return bytes.data(); }
+};
+
+// Standard input is read into the block of this buffer, a block at a time.
+// The reader looks at whole words and chunks of 64 bytes that may reach
+// past the bytes read on either side: the padding in front of the block and
+// behind it is there for that, and no read fills it. The block starts on a
+// boundary of 64 bytes.
+struct InputBuffer {
+    static constexpr std::size_t front = 64;
+    static constexpr std::size_t back = 64;
+    alignas(64) std::array<char, front + block_size + back> bytes;
+
+    char* block() { return bytes.data() + front; }
 };
 
 } // namespace console

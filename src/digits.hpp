@@ -50,15 +50,55 @@ inline std::size_t leading_digits(std::uint64_t eight)
 inline constexpr std::array<std::uint64_t, 9> powers_of_ten{
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-// The value of the first `count` bytes (1 to 8, all digits, the first the
-// most significant): moved to the top, so that the bytes below count as
-// leading zeros, then combined in pairs, fours and the eight.
-inline std::uint64_t value_of_digits(std::uint64_t eight, std::size_t count)
+// The value of eight digit values (0 to 9, one a byte, the first the most
+// significant), combined in pairs, fours and the eight.
+inline std::uint64_t value_of_eight(std::uint64_t v)
 {
-    std::uint64_t v = (eight << (8 * (8 - count))) & 0x0f0f0f0f0f0f0f0f;
     v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
     v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
     return (v * 10000 + (v >> 32)) & 0xffffffff;
+}
+
+// The value of the first `count` bytes (1 to 8, all digits, the first the
+// most significant): moved to the top, so that the bytes below count as
+// leading zeros.
+inline std::uint64_t value_of_digits(std::uint64_t eight, std::size_t count)
+{
+    return value_of_eight((eight << (8 * (8 - count))) & 0x0f0f0f0f0f0f0f0f);
+}
+
+// Which bytes of the two words before a number's end belong to a number of
+// each length from 0 to 16: the last `count` of the sixteen.
+struct Keep {
+    std::uint64_t first; // the eight bytes that end eight before the last
+    std::uint64_t last;  // the eight bytes that end at the last
+};
+inline constexpr std::array<Keep, 17> keep = [] {
+    std::array<Keep, 17> table{};
+    for (std::size_t count = 0; count <= 16; ++count) {
+        const std::size_t in_last = count < 8 ? count : 8;
+        const std::size_t in_first = count - in_last;
+        table[count].last = in_last == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - in_last));
+        table[count].first = in_first == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - in_first));
+    }
+    return table;
+}();
+
+// The value of the `count` digits (1 to 16) that end at `last`, from the
+// sixteen bytes that end there: the bytes before the number, whatever they
+// are, count as leading zeros.
+inline std::uint64_t value_ending_at(const char* last, std::size_t count)
+{
+    constexpr std::uint64_t zeros = 0x3030303030303030;
+    const std::uint64_t low = value_of_eight((load_eight(last - 7) ^ zeros) & keep[count].last);
+    if (count <= 8) {
+        return low;
+    }
+    const std::uint64_t high = (load_eight(last - 15) ^ zeros) & keep[count].first;
+    if (count <= 10) { // the two digits in the top bytes of `high`
+        return (((high >> 48) & 0xff) * 10 + (high >> 56)) * 100000000 + low;
+    }
+    return value_of_eight(high) * 100000000 + low;
 }
 
 } // namespace console::digits

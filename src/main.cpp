@@ -16,7 +16,7 @@ int main()
 
     console::prepare();
     console::Output out{console::StandardOutput{}, output_buffer};
-    console::Input in{console::StandardInput{out}, input_buffer};
+    console::Input in{out, input_buffer};
     dialogue::run(in, out);
     return 0; // `out` sends what is still pending as it goes
 }

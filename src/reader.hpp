@@ -3,8 +3,10 @@
 
 #include "buffers.hpp"
 #include "digits.hpp"
+#include "scan.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -20,9 +22,16 @@ namespace console {
 // digits, then decimal digits as long as they come; the first other byte is
 // left for the next read. Once the input has failed (a bad number) or
 // ended, every later read takes nothing and asks the source for nothing.
+//
+// The numbers that lie whole in the buffer are taken ahead by the block
+// stage (scan.hpp) along `path`, and handed out one by one; the exact rule
+// reads every other number. The widest path starts as SSE2 and asks the
+// processor for more once a whole block has been read.
 template <class Source> class Reader {
 public:
-    Reader(Source source, InputBuffer& buffer) : source_(std::move(source)), block_(buffer.block())
+    Reader(Source source, InputBuffer& buffer, scan::Path path = scan::Path::widest)
+        : source_(std::move(source)), block_(buffer.block()), path_(path),
+          take_(scan::function_of(path))
     {
     }
 
@@ -33,16 +42,34 @@ public:
     // the input has failed.
     bool read(std::int32_t& target)
     {
-        if (stopped_) {
-            return false;
+        if (next_ != taken_) {
+            target = ahead_[next_++];
+            return true;
         }
-        return read_buffered(target) || read_byte_by_byte(target);
+        // The slow way reads into a copy, so that the caller's variable
+        // need not live in memory for it.
+        std::int32_t value = target;
+        const bool stored = read_slowly(value);
+        target = value;
+        return stored;
     }
 
     // True once the input has failed or ended: reads take nothing any more.
     bool stopped() const { return stopped_; }
 
 private:
+    bool read_slowly(std::int32_t& target)
+    {
+        if (stopped_) {
+            return false;
+        }
+        if (take_ahead()) {
+            target = ahead_[next_++];
+            return true;
+        }
+        return read_byte_by_byte(target);
+    }
+
     static bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
@@ -51,17 +78,33 @@ private:
     static constexpr std::uint64_t beyond = (std::uint64_t{1} << 31) + 1;
 
     // The number of a sign and a magnitude; out of range, the bound on its
-    // side, and the input fails.
+    // side, and the input fails. Without a branch: random signs would
+    // mislead the processor's guess.
     std::int32_t value_stopping_if_out_of_range(bool negative, std::uint64_t magnitude)
     {
-        constexpr std::uint64_t most = std::uint64_t{1} << 31; // of -2147483648
-        const std::uint64_t limit = negative ? most : most - 1;
-        if (magnitude > limit) {
-            stopped_ = true;
-            magnitude = limit;
+        const std::uint64_t limit =
+            std::uint64_t{2147483647} + static_cast<std::uint64_t>(negative);
+        const bool out_of_range = magnitude > limit;
+        stopped_ = stopped_ || out_of_range;
+        const auto number = static_cast<std::int64_t>(out_of_range ? limit : magnitude);
+        const auto sign = static_cast<std::int64_t>(negative);
+        return static_cast<std::int32_t>((number ^ -sign) + sign);
+    }
+
+    // Takes the numbers that lie whole in the buffer ahead; false when there
+    // are none.
+    bool take_ahead()
+    {
+        if (pos_ == len_) {
+            return false;
         }
-        const auto number = static_cast<std::int64_t>(magnitude);
-        return static_cast<std::int32_t>(negative ? -number : number);
+        if (path_ == scan::Path::widest && len_ == block_size) {
+            path_ = scan::widest();
+            take_ = scan::function_of(path_);
+        }
+        next_ = 0;
+        taken_ = take_(block_, pos_, len_, ahead_.data());
+        return taken_ > 0;
     }
 
     // The rule itself, a byte at a time: a number may stand across any
@@ -95,54 +138,6 @@ private:
         return true;
     }
 
-    // The same rule, eight digits at a time, for a number that lies whole in
-    // the buffer with the byte after it, as all but the last of a block do.
-    // False, having changed nothing, when the buffer ends first.
-    bool read_buffered(std::int32_t& target)
-    {
-        const char* p = block_ + pos_;
-        const char* const end = block_ + len_;
-        while (p != end && is_space(static_cast<unsigned char>(*p))) {
-            ++p;
-        }
-        if (p == end) {
-            return false;
-        }
-        // Without a branch: random signs would mislead the processor's guess.
-        const bool negative = *p == '-';
-        p += static_cast<int>(negative || *p == '+');
-        if (p == end) {
-            return false;
-        }
-        if (!is_digit(static_cast<unsigned char>(*p))) {
-            pos_ = static_cast<std::size_t>(p - block_);
-            stopped_ = true;
-            target = 0;
-            return true;
-        }
-        std::uint64_t magnitude = 0;
-        for (;;) {
-            // May reach into the padding, past the bytes read.
-            const std::uint64_t eight = digits::load_eight(p);
-            const std::size_t count = digits::leading_digits(eight);
-            if (count >= static_cast<std::size_t>(end - p)) {
-                return false;
-            }
-            if (count > 0) {
-                magnitude = std::min(magnitude * digits::powers_of_ten[count] +
-                                         digits::value_of_digits(eight, count),
-                                     beyond);
-            }
-            p += count;
-            if (count < 8) {
-                break;
-            }
-        }
-        pos_ = static_cast<std::size_t>(p - block_);
-        target = value_stopping_if_out_of_range(negative, magnitude);
-        return true;
-    }
-
     // The byte at the read position, or -1 at the end of the input. A used-up
     // buffer is filled here, the only place where the program waits; a read
     // that meets the end stops the input, so the source is never asked again.
@@ -170,6 +165,11 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool stopped_ = false; // failed or ended: reads take nothing
+    scan::Path path_;
+    scan::Take take_;
+    std::array<std::int32_t, scan::room> ahead_; // numbers taken ahead
+    std::size_t next_ = 0;                       // the next of them to hand out
+    std::size_t taken_ = 0;
 };
 
 } // namespace console

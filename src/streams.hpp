@@ -35,6 +35,17 @@ private:
     Output* out_;
 };
 
-using Input = Reader<StandardInput>;
+// Standard input, read along the path the build chose (widest, unless a
+// narrower one is asked for, as the benchmark does).
+#ifndef CONSOLE_SCAN
+#define CONSOLE_SCAN widest
+#endif
+class Input : public Reader<StandardInput> {
+public:
+    Input(Output& out, InputBuffer& buffer)
+        : Reader(StandardInput{out}, buffer, scan::Path::CONSOLE_SCAN)
+    {
+    }
+};
 
 } // namespace console

@@ -12,6 +12,15 @@
 
 namespace console {
 
+// A text of at most 16 bytes with 16 bytes readable from its start, as a
+// prompt is kept: it is copied in one move of 16 bytes, whatever its size.
+struct ShortText {
+    const char* data;
+    std::size_t size;
+
+    operator std::string_view() const { return {data, size}; } // NOLINT: a text like any
+};
+
 // Output gathered in an OutputBuffer and handed to `Sink::write(data, size)`
 // a block at a time. The sink writes some of the bytes, waiting while it
 // cannot take them yet, and returns how many (at least 1), or 0 when it can
@@ -19,7 +28,7 @@ namespace console {
 // reported, and the run goes on.
 template <class Sink> class Writer {
 public:
-    Writer(Sink sink, OutputBuffer& buffer) : sink_(std::move(sink)), buffer_(buffer.data()) {}
+    Writer(Sink sink, OutputBuffer& buffer) : sink_(std::move(sink)), buffer_(buffer.block()) {}
     ~Writer() { flush(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -37,6 +46,15 @@ public:
         }
         copy(buffer_ + used_, text);
         used_ += text.size();
+    }
+
+    void write(ShortText text)
+    {
+        if (text.size > block_size - used_) {
+            flush();
+        }
+        std::memcpy(buffer_ + used_, text.data, OutputBuffer::padding);
+        used_ += text.size;
     }
 
     // In decimal, with a "-" for a negative number and nothing else.
@@ -88,7 +106,7 @@ private:
     }
 
     Sink sink_;
-    char* buffer_; // not cleared: only bytes put here are read
+    char* buffer_; // the block, not cleared: only bytes put here are sent
     std::size_t used_ = 0;
     bool failed_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(IndexPrompt, CountsUpInDecimal)
         dialogue::IndexPrompt prompt(first);
         const std::int32_t last = first == 0 ? 20000 : first + (first == 2147483600 ? 47 : 20);
         for (std::int32_t index = first;; ++index) {
-            ASSERT_EQ(prompt.text(), "a[" + std::to_string(index) + "]=");
+            ASSERT_EQ(std::string_view(prompt.text()), "a[" + std::to_string(index) + "]=");
             if (index == last) {
                 break;
             }

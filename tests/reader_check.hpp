@@ -55,8 +55,6 @@ inline std::string show(const std::optional<std::int32_t>& v)
     return v ? std::to_string(*v) : std::string("nothing");
 }
 
-// Empty when the reader agrees with the model on every read until both
-// have stopped (and one read more); otherwise what differed first.
 // What one read stored, against what an oracle says it should have: empty
 // when they agree, else the difference, for a message.
 inline std::string differs(const char* oracle, const std::optional<std::int32_t>& stored,
@@ -68,11 +66,63 @@ inline std::string differs(const char* oracle, const std::optional<std::int32_t>
     return "stored " + show(stored) + ", " + oracle + " " + show(want);
 }
 
-inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces)
+// Bytes the buffer holds before any read, in front of the block, in it and
+// behind it, which must decide nothing: digits, signs or anything.
+inline void fill_with_junk(console::InputBuffer& buffer, std::size_t used, std::uint64_t seed)
+{
+    static constexpr std::string_view kinds[] = {"9", "-", "+", "0123456789+- \n"};
+    const std::string_view kind = kinds[seed % 4];
+    std::uint64_t state = seed;
+    const std::size_t end = std::min(buffer.bytes.size(), console::InputBuffer::front + used + 128);
+    for (std::size_t at = 0; at < end; ++at) {
+        state = state * 6364136223846793005U + 1442695040888963407U;
+        const auto random = static_cast<std::size_t>(state >> 33);
+        buffer.bytes[at] = seed % 5 == 4 ? static_cast<char>(random) : kind[random % kind.size()];
+    }
+    std::fill(buffer.bytes.end() - console::InputBuffer::back, buffer.bytes.end(),
+              static_cast<char>(seed % 5 == 4 ? '7' : kind[0]));
+}
+
+// The paths this processor can take, each with its name for messages.
+struct NamedPath {
+    const char* name;
+    console::scan::Path path;
+};
+
+inline std::vector<NamedPath> paths()
+{
+    std::size_t count = 0;
+    const auto available = console::scan::available(count);
+    std::vector<NamedPath> named;
+    for (std::size_t at = 0; at < count; ++at) {
+        const console::scan::Path path = available[at];
+        named.push_back({path == console::scan::Path::scalar ? "scalar"
+                         : path == console::scan::Path::sse2 ? "SSE2"
+                                                             : "AVX2",
+                         path});
+    }
+    return named;
+}
+
+// The buffer the checks read into, one for all of them.
+inline console::InputBuffer& shared_buffer()
+{
+    static const auto buffer = std::make_unique<console::InputBuffer>();
+    return *buffer;
+}
+
+// Empty when the reader, along `path`, agrees with the model and the
+// standard library on every read until all have stopped (and one read
+// more); otherwise what differed first. `junk` chooses what the buffer
+// holds before the reads.
+inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces,
+                           console::scan::Path path = console::scan::Path::widest,
+                           std::uint64_t junk = 0)
 {
     Feed feed{bytes, std::move(pieces)};
-    const auto buffer = std::make_unique<console::InputBuffer>();
-    console::Reader<Pieces> reader{Pieces{feed}, *buffer};
+    console::InputBuffer& buffer = shared_buffer();
+    fill_with_junk(buffer, bytes.size(), junk);
+    console::Reader<Pieces> reader{Pieces{feed}, buffer, path};
     model::Input model(bytes);
     StreamOracle stream(bytes);
     constexpr std::int32_t untouched = 123456789;

@@ -67,6 +67,38 @@ public:
         return text;
     }
 
+    // A long run of numbers as the block stage meets them most, across many
+    // chunks: of any length up to ten digits, signed or not, one to three
+    // blanks apart or a sign right after the digits, with now and then
+    // something the rule reads otherwise.
+    std::string plain_run()
+    {
+        static constexpr std::string_view spaces = " \t\n\v\f\r";
+        std::string text;
+        for (std::size_t count = pick(20, 400); count > 0; --count) {
+            if (pick(0, 9) > 0) {
+                for (std::size_t blank = pick(1, 3); blank > 0; --blank) {
+                    text += spaces[pick(0, spaces.size() - 1)];
+                }
+            } else {
+                text += pick(0, 1) == 0 ? "-" : "+";
+            }
+            if (pick(0, 49) == 0) {
+                text += numbers();
+                continue;
+            }
+            std::int64_t most = 9; // of as many digits as this number gets
+            for (std::size_t digits = pick(0, 2) == 0 ? 10 : pick(1, 10); digits > 1; --digits) {
+                most = most * 10 + 9;
+            }
+            const std::int64_t value = std::uniform_int_distribution<std::int64_t>(
+                0, std::min<std::int64_t>(most, 2147483648))(random_);
+            text += pick(0, 2) == 0 ? "-" : "";
+            text += std::to_string(value);
+        }
+        return text;
+    }
+
     // Piece sizes: from a byte at a time, as a slow writer gives them, to
     // whole blocks.
     std::vector<std::size_t> pieces()
@@ -95,13 +127,18 @@ TEST(Reader, MatchesTheModel)
     const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
     const std::uint64_t cases = setting("MINIMUM_READER_CASES", 100000);
     Inputs inputs(seed);
+    const std::vector<reader_check::NamedPath> paths = reader_check::paths();
     for (std::uint64_t c = 0; c < cases; ++c) {
-        const std::string input = c % 2 == 0 ? inputs.bytes() : inputs.numbers();
+        const std::string input = c % 8 == 7   ? inputs.plain_run()
+                                  : c % 2 == 0 ? inputs.bytes()
+                                               : inputs.numbers();
         const std::vector<std::size_t> pieces = inputs.pieces();
-        const std::string difference = reader_check::compare(input, pieces);
-        ASSERT_EQ(difference, "") << "seed " << seed << ", case " << c << ", input "
-                                  << testing::PrintToString(input) << ", pieces "
-                                  << testing::PrintToString(pieces);
+        for (const auto& [name, path] : paths) {
+            const std::string difference = reader_check::compare(input, pieces, path, c);
+            ASSERT_EQ(difference, "")
+                << name << ", seed " << seed << ", case " << c << ", input "
+                << testing::PrintToString(input) << ", pieces " << testing::PrintToString(pieces);
+        }
     }
 }
 
@@ -112,9 +149,12 @@ TEST(Reader, NumbersLongerThanABlock)
     const std::string zeros(3 * console::block_size, '0');
     std::string leading_zeros = zeros;
     leading_zeros.append("42 -").append(zeros).append("7 ").append(zeros);
-    for (const std::string& input : {nines + " 5", "-" + nines + " 5", leading_zeros}) {
-        EXPECT_EQ(reader_check::compare(input, {}), "") << input.size() << " bytes";
-        EXPECT_EQ(reader_check::compare(input, {4093, 1, 65536}), "") << input.size() << " bytes";
+    for (const auto& [name, path] : reader_check::paths()) {
+        for (const std::string& input : {nines + " 5", "-" + nines + " 5", leading_zeros}) {
+            EXPECT_EQ(reader_check::compare(input, {}, path), "") << name << ", " << input.size();
+            EXPECT_EQ(reader_check::compare(input, {4093, 1, 65536}, path), "")
+                << name << ", " << input.size();
+        }
     }
 }
 
@@ -127,8 +167,10 @@ TEST(Reader, SplitAtEveryPlace)
          {"2147483647 -2147483648 +2147483648\n", "12345678 123456789 -1234567890123 7",
           "000000000000000000000000042 -00000000002147483649 x", "  +87654321\t-9\v0\f1\r"}) {
         for (std::size_t cut = 1; cut < input.size(); ++cut) {
-            EXPECT_EQ(reader_check::compare(input, {cut, input.size()}), "")
-                << testing::PrintToString(input) << " cut after " << cut << " bytes";
+            for (const auto& [name, path] : reader_check::paths()) {
+                EXPECT_EQ(reader_check::compare(input, {cut, input.size()}, path, cut), "")
+                    << name << ": " << testing::PrintToString(input) << " cut after " << cut;
+            }
         }
     }
 }

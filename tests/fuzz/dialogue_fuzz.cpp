@@ -5,12 +5,13 @@
 // The first byte's low four bits say how many of the bytes after it are
 // piece sizes, used in turn, as for the reader's target; its high four bits
 // choose where the output stops taking bytes, as a closed pipe does, so
-// that a count of two thousand million costs no more than a few blocks.
+// that a count of two thousand million costs no more than a block or so.
 // The rest is the input.
 
 #include "dialogue.hpp"
 #include "pieces.hpp"
 #include "reader.hpp"
+#include "reader_check.hpp"
 #include "writer.hpp"
 
 #include <algorithm>
@@ -97,17 +98,17 @@ private:
     Output* out_;
 };
 
-// What the dialogue writes on `input`, cut at `limit`.
+// What the dialogue writes on `input`, read along `path`, cut at `limit`.
 std::string project_dialogue(std::string_view input, std::vector<std::size_t> pieces,
-                             std::size_t limit)
+                             std::size_t limit, console::scan::Path path)
 {
     static console::OutputBuffer output_buffer;
-    static console::InputBuffer input_buffer;
+    reader_check::fill_with_junk(reader_check::shared_buffer(), input.size(), limit);
     std::string taken;
     testing_pieces::Feed feed{input, std::move(pieces)};
     {
         Output out{Limited{taken, limit}, output_buffer};
-        console::Reader<Flushing> in{Flushing{feed, out}, input_buffer};
+        console::Reader<Flushing> in{Flushing{feed, out}, reader_check::shared_buffer(), path};
         dialogue::run(in, out);
     }
     return taken;
@@ -122,20 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t count = std::min<std::size_t>(data[0] % 16, size - 1);
     const std::size_t cut = data[0] / 16;
-    const std::size_t limit = cut == 0 ? 3 * console::block_size + 1 : cut * 4093;
+    const std::size_t limit = cut == 0 ? console::block_size + 1 : cut * 1361;
     const std::vector<std::size_t> pieces(data + 1, data + 1 + count);
     const std::string_view input(reinterpret_cast<const char*>(data + 1 + count), size - 1 - count);
-    const std::string got = project_dialogue(input, pieces, limit);
     const std::string want = plain_dialogue(input, limit);
-    if (got != want) {
-        const auto parted = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
-        const auto at = static_cast<std::size_t>(parted.first - got.begin());
-        static_cast<void>(std::fprintf(stderr,
-                                       "the dialogues part at byte %zu of %zu and %zu:\n"
-                                       "  project: %.60s\n  plain:   %.60s\n",
-                                       at, got.size(), want.size(), got.c_str() + at,
-                                       want.c_str() + at));
-        std::abort();
+    for (const auto& [name, path] : reader_check::paths()) {
+        const std::string got = project_dialogue(input, pieces, limit, path);
+        if (got != want) {
+            const auto parted = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+            const auto at = static_cast<std::size_t>(parted.first - got.begin());
+            static_cast<void>(std::fprintf(stderr,
+                                           "the dialogues (%s) part at byte %zu of %zu and %zu:\n"
+                                           "  project: %.60s\n  plain:   %.60s\n",
+                                           name, at, got.size(), want.size(), got.c_str() + at,
+                                           want.c_str() + at));
+            std::abort();
+        }
     }
     return 0;
 }

@@ -1,0 +1,240 @@
+// The reader's block stage in-process, along every path this processor
+// has: it must take every number that the rule reads plainly, as many at a
+// time as it may, and stop exactly where the rule reads a number otherwise,
+// whatever the bytes around the block. The reader's own tests hold what it
+// takes to the rule; these hold it to taking it, so that the exact rule is
+// left the few numbers it is there for.
+
+#include "buffers.hpp"
+#include "cases.hpp"
+#include "scan.hpp"
+#include "setting.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using console::scan::Path;
+
+std::vector<Path> wide_paths()
+{
+    std::size_t count = 0;
+    const auto available = console::scan::available(count);
+    std::vector<Path> paths;
+    for (std::size_t at = 0; at < count; ++at) {
+        if (available[at] != Path::scalar) {
+            paths.push_back(available[at]);
+        }
+    }
+    return paths;
+}
+
+std::string name_of(Path path)
+{
+    return path == Path::sse2 ? "SSE2" : "AVX2";
+}
+
+// A buffer whose bytes around `text` are `junk`, with `text` at `offset`.
+struct Block {
+    Block(std::string_view text, std::size_t offset, char junk)
+    {
+        buffer->bytes.fill(junk);
+        std::copy(text.begin(), text.end(), buffer->block() + offset);
+    }
+    std::unique_ptr<console::InputBuffer> buffer = std::make_unique<console::InputBuffer>();
+};
+
+// Every number of `text`, as the standard library reads them.
+std::vector<std::int32_t> read_plainly(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::int32_t> values;
+    for (std::int32_t value = 0; in >> value;) {
+        values.push_back(value);
+    }
+    return values;
+}
+
+// Plain numbers: up to ten digits, the bounds among them, signed or not,
+// a blank apart or a sign right after the digits.
+std::string plain_numbers(std::size_t count, std::mt19937_64& random)
+{
+    static constexpr std::string_view blanks = " \t\n\v\f\r";
+    static constexpr std::string_view odd[] = {"2147483647", "-2147483648", "+0",         "-0",
+                                               "0000000007", "-000000001",  "+2147483647"};
+    std::string text;
+    for (std::size_t n = 0; n < count; ++n) {
+        std::string number;
+        if (random() % 16 == 0) {
+            number = odd[random() % std::size(odd)];
+        } else {
+            const auto digits = static_cast<int>(random() % 10 + 1);
+            std::int64_t most = 1;
+            for (int d = 0; d < digits; ++d) {
+                most *= 10;
+            }
+            number = std::to_string(
+                random() % static_cast<std::uint64_t>(std::min<std::int64_t>(most, 2147483648)));
+        }
+        // A sign right after the digits before, or blanks between.
+        const bool signed_number = number[0] == '-' || number[0] == '+';
+        if (n > 0 && (signed_number || random() % 8 != 0)) {
+            text += blanks[random() % blanks.size()];
+        } else if (n > 0) {
+            text += random() % 2 == 0 ? "+" : "-";
+        }
+        text += number;
+    }
+    return text + " ";
+}
+
+// Scans `text` to its end, `most` numbers at a time where it holds that
+// many, and checks every value.
+testing::AssertionResult takes_everything(Path path, const std::string& text, std::size_t offset,
+                                          char junk)
+{
+    const Block block(text, offset, junk);
+    const std::vector<std::int32_t> want = read_plainly(text);
+    const console::scan::Take take = console::scan::function_of(path);
+    std::vector<std::int32_t> got;
+    std::vector<std::int32_t> values(console::scan::room);
+    std::size_t from = offset;
+    while (got.size() < want.size()) {
+        const std::size_t before = from;
+        const std::size_t taken =
+            take(block.buffer->block(), from, offset + text.size(), values.data());
+        const std::size_t left = want.size() - got.size();
+        if (left <= console::scan::most ? taken != left
+                                        : taken < console::scan::most || taken > left) {
+            return testing::AssertionFailure()
+                   << "from " << before << " took " << taken << " of " << left << " numbers";
+        }
+        got.insert(got.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
+    if (got != want) {
+        const auto parted = std::mismatch(got.begin(), got.end(), want.begin());
+        return testing::AssertionFailure()
+               << "number " << (parted.first - got.begin()) << " read as " << *parted.first
+               << ", not " << *parted.second;
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(Scan, TakesEveryPlainNumber)
+{
+    std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));
+    for (const Path path : wide_paths()) {
+        for (int round = 0; round < 40; ++round) {
+            const std::string text =
+                plain_numbers(static_cast<std::size_t>(random() % 3000), random);
+            const std::size_t offset = random() % 200;
+            const char junk = "9-+ x"[round % 5];
+            ASSERT_TRUE(takes_everything(path, text, offset, junk))
+                << name_of(path) << ", round " << round << ", offset " << offset;
+        }
+    }
+}
+
+// A whole block of the shortest numbers, the most a chunk can hold.
+TEST(Scan, TakesAWholeBlockOfDigits)
+{
+    std::string text;
+    for (std::size_t at = 0; text.size() + 2 <= console::block_size; ++at) {
+        text += static_cast<char>('0' + at % 10);
+        text += ' ';
+    }
+    for (const Path path : wide_paths()) {
+        EXPECT_TRUE(takes_everything(path, text, 0, '7')) << name_of(path);
+    }
+}
+
+struct Stop : testing_cases::Named {
+    std::string text; // plain numbers, then what stops the block stage
+    std::size_t taken;
+};
+
+// Where the rule reads a number otherwise, the block stage takes the
+// numbers before it and stops right after the last of them.
+const std::vector<Stop> stops{
+    {{"letter"}, "1 22 -333 x 4 ", 3},
+    {{"point"}, "1 22 3.5 4 ", 3},
+    {{"two_signs"}, "1 22 +-3 4 ", 2},
+    {{"sign_and_blank"}, "1 22 - 3 4 ", 2},
+    {{"sign_at_the_end"}, "1 22 -", 2},
+    {{"number_at_the_end"}, "1 22 333", 2},
+    {{"eleven_digits"}, "1 22 00000000003 4 ", 2},
+    {{"one_past_the_top"}, "1 22 2147483648 4 ", 2},
+    {{"one_past_the_bottom"}, "1 22 -2147483649 4 ", 2},
+    {{"nul_byte"}, std::string("1 22 \0 4 ", 9), 2},
+    {{"high_byte"}, "1 22\xa0 4 ", 2},
+    {{"sign_after_digits"}, "1 22-3 4 ", 4},
+    {{"blank_at_the_end"}, "1 22 333 ", 3},
+};
+
+// Where the `count`th run of digits of `text` ends.
+std::size_t end_of_run(std::string_view text, std::size_t count)
+{
+    std::size_t at = 0;
+    for (std::size_t run = 0; run < count; ++run) {
+        at = text.find_first_of("0123456789", at);
+        at = std::min(text.find_first_not_of("0123456789", at), text.size());
+    }
+    return at;
+}
+
+class ScanStops : public testing::TestWithParam<Stop> {};
+
+// At every place in a chunk, after runs of plain numbers of every length.
+TEST_P(ScanStops, Run)
+{
+    const Stop& stop = GetParam();
+    std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));
+    for (const Path path : wide_paths()) {
+        for (std::size_t before = 0; before < 140; ++before) {
+            const std::string lead = before == 0 ? "" : plain_numbers(before, random);
+            const std::string text = lead + stop.text;
+            const std::size_t ahead = read_plainly(lead).size();
+            const std::size_t offset = random() % 64;
+            const Block block(text, offset, "9-+"[before % 3]);
+            std::vector<std::int32_t> values(console::scan::room);
+            std::size_t from = offset;
+            const std::size_t taken = console::scan::function_of(path)(
+                block.buffer->block(), from, offset + text.size(), values.data());
+            ASSERT_EQ(taken, ahead + stop.taken) << name_of(path) << ", " << ahead << " before";
+            ASSERT_EQ(from - offset, end_of_run(text, taken)) << name_of(path);
+        }
+    }
+}
+
+TEST_CASES(ScanStops, stops);
+
+// The bytes before `from` take no part, even a sign right before a digit.
+TEST(Scan, NothingBeforeWhereItStarts)
+{
+    for (const Path path : wide_paths()) {
+        const std::string text = "-7 -8 9 ";
+        const Block block(text, 0, '-');
+        std::vector<std::int32_t> values(console::scan::room);
+        for (std::size_t start : {0, 1}) {
+            std::size_t from = start;
+            const std::size_t taken = console::scan::function_of(path)(block.buffer->block(), from,
+                                                                       text.size(), values.data());
+            ASSERT_EQ(taken, 3U) << name_of(path);
+            EXPECT_EQ(values[0], start == 0 ? -7 : 7) << name_of(path);
+            EXPECT_EQ(values[1], -8);
+            EXPECT_EQ(values[2], 9);
+            EXPECT_EQ(from, text.size() - 1);
+        }
+    }
+}
+
+} // namespace
