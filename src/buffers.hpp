@@ -11,8 +11,8 @@ namespace console {
 inline constexpr std::size_t block_size = 65536;
 
 // Standard output is gathered in the block of this buffer and written a
-// block at a time. A short text goes in as one move of 16 bytes, which may
-// reach into the padding behind the block; no write sends the padding out.
+// block at a time. A text may go in by moves of 16 bytes, the last of which
+// may reach into the padding behind the block; no write sends it out.
 struct OutputBuffer {
     static constexpr std::size_t padding = 16;
     std::array<char, block_size + padding> bytes;

@@ -31,18 +31,41 @@ template <class In, class Out> void run(In& in, Out& out)
     IndexPrompt prompt; // for index 0, then counted up with i
     out.write(prompt.text());
     in.read(minimum);
+    prompt.count_up();
 
-    // The values are compared as they come and not kept, so any count works
-    // in constant memory. Once the input has stopped and the output has
-    // failed, nothing that follows can be seen, and the dialogue ends there.
-    for (std::int32_t i = 1; i < n && !(in.stopped() && out.failed()); ++i) {
-        prompt.count_up();
-        out.write(prompt.text());
+    // The value for index i takes the lead if it is smaller than every one
+    // before it: the first of equal values keeps it.
+    const auto compare_value = [&](std::int32_t i) {
         std::int32_t a = 0;
         if (in.read(a) && a < minimum) {
             k = i + 1;
             minimum = a;
         }
+    };
+
+    // The values are compared as they come and not kept, so any count works
+    // in constant memory. Once the input has stopped and the output has
+    // failed, nothing that follows can be seen, and the dialogue ends there.
+    for (std::int32_t i = 1; i < n && !(in.stopped() && out.failed());) {
+        // Ten values that need no wait, read already or never to come: the
+        // ten prompts of their decade go out at once.
+        if (prompt.starts_a_decade() && n - i >= 10 && (in.ready() >= 10 || in.stopped())) {
+            out.write(prompt.decade());
+            prompt.skip_decade();
+            const std::int32_t end = i + 10;
+            if (in.stopped()) { // nothing more is read
+                i = end;
+                continue;
+            }
+            for (; i < end; ++i) {
+                compare_value(i);
+            }
+            continue;
+        }
+        out.write(prompt.text());
+        prompt.count_up();
+        compare_value(i);
+        ++i;
     }
 
     out.write(minimum_is);

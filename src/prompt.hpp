@@ -23,16 +23,16 @@ inline constexpr std::string_view count_prompt = "n=";
 // division and, nine times in ten, no change to any text.
 class IndexPrompt {
 public:
-    // The prompt for `index` (0 to 2147483646) first.
+    // The prompt for `index` (0 to 2147483647) first.
     explicit IndexPrompt(std::int32_t index = 0)
     {
         write_decade(index / 10);
         at_ = static_cast<std::size_t>(index % 10) * width_;
     }
 
-    console::ShortText text() const { return {decade_.data() + at_, width_}; }
+    console::PaddedText text() const { return {decade_.data() + at_, width_}; }
 
-    // On to the next index, which stays below 2147483647.
+    // On to the next index, which stays at most 2147483647.
     void count_up()
     {
         at_ += width_;
@@ -41,8 +41,18 @@ public:
         }
     }
 
+    // True when the index ends in 0: the ten prompts of its decade follow.
+    bool starts_a_decade() const { return at_ == 0; }
+
+    // The ten prompts from the index on, while it starts a decade.
+    console::PaddedText decade() const { return {decade_.data(), end_}; }
+
+    // On to the index ten on, while it starts a decade, which stays below
+    // 2147483640.
+    void skip_decade() { next_decade(); }
+
 private:
-    static constexpr std::size_t widest = 14; // "a[2147483646]="
+    static constexpr std::size_t widest = 14; // "a[2147483647]="
 
     // The ten prompts of the decade `tens`: "a[", the tens and the last
     // digit, "]=".
@@ -101,7 +111,7 @@ private:
         at_ = 0;
     }
 
-    // Room behind the tenth prompt for a move of 16 bytes from its start.
+    // Room behind the ten for moves of 16 bytes that begin in them.
     std::array<char, 10 * widest + console::OutputBuffer::padding> decade_{};
     std::size_t width_ = 0; // of one prompt
     std::size_t end_ = 0;   // of the ten

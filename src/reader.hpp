@@ -57,6 +57,9 @@ public:
     // True once the input has failed or ended: reads take nothing any more.
     bool stopped() const { return stopped_; }
 
+    // How many numbers the next reads hand out without asking the source.
+    std::size_t ready() const { return taken_ - next_; }
+
 private:
     bool read_slowly(std::int32_t& target)
     {

@@ -275,7 +275,7 @@ struct Sse2 {
     static Masks classify(const char* chunk)
     {
         Masks masks{0, 0, 0};
-        for (int part = 0; part < 4; ++part) {
+        for (std::size_t part = 0; part < 4; ++part) {
             const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
             const __m128i digit =
                 _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(80)), _mm_set1_epi8(-118));
@@ -285,7 +285,7 @@ struct Sse2 {
                                               _mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
             const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
             const __m128i known = _mm_or_si128(_mm_or_si128(digit, sign), blank);
-            const int shift = 16 * part;
+            const std::size_t shift = 16 * part;
             masks.digits |= static_cast<std::uint64_t>(_mm_movemask_epi8(digit) & 0xffff) << shift;
             masks.signs |= static_cast<std::uint64_t>(_mm_movemask_epi8(sign) & 0xffff) << shift;
             masks.known |= static_cast<std::uint64_t>(_mm_movemask_epi8(known) & 0xffff) << shift;
@@ -300,7 +300,7 @@ struct Avx2 {
     CONSOLE_AVX2 static Masks classify(const char* chunk)
     {
         Masks masks{0, 0, 0};
-        for (int part = 0; part < 2; ++part) {
+        for (std::size_t part = 0; part < 2; ++part) {
             const __m256i x =
                 _mm256_load_si256(reinterpret_cast<const __m256i*>(chunk + 32 * part));
             const __m256i digit =
@@ -312,7 +312,7 @@ struct Avx2 {
             const __m256i blank =
                 _mm256_or_si256(control, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')));
             const __m256i known = _mm256_or_si256(_mm256_or_si256(digit, sign), blank);
-            const int shift = 32 * part;
+            const std::size_t shift = 32 * part;
             masks.digits |= bits_of(digit) << shift;
             masks.signs |= bits_of(sign) << shift;
             masks.known |= bits_of(known) << shift;

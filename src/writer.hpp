@@ -12,11 +12,12 @@
 
 namespace console {
 
-// A text of at most 16 bytes with 16 bytes readable from its start, as a
-// prompt is kept: it is copied in one move of 16 bytes, whatever its size.
-struct ShortText {
+// A text whose storage may be read 15 bytes past its end, as the prompts are
+// kept: it is copied in moves of 16 bytes, and a prompt, of at most 16, in
+// one.
+struct PaddedText {
     const char* data;
-    std::size_t size;
+    std::size_t size; // at most a block
 
     operator std::string_view() const { return {data, size}; } // NOLINT: a text like any
 };
@@ -48,12 +49,20 @@ public:
         used_ += text.size();
     }
 
-    void write(ShortText text)
+    void write(PaddedText text)
     {
         if (text.size > block_size - used_) {
+            // The block is filled to its end first: a long run goes out in
+            // whole blocks, the ten prompts of a decade as much as one.
+            const std::size_t part = block_size - used_;
+            std::memcpy(buffer_ + used_, text.data, part);
+            used_ = block_size;
             flush();
+            text = {text.data + part, text.size - part};
         }
-        std::memcpy(buffer_ + used_, text.data, OutputBuffer::padding);
+        for (std::size_t at = 0; at < text.size; at += OutputBuffer::padding) {
+            std::memcpy(buffer_ + used_ + at, text.data + at, OutputBuffer::padding);
+        }
         used_ += text.size;
     }
 

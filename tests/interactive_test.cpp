@@ -90,6 +90,31 @@ TEST_P(Interactive, OneLine)
     expect_end("");
 }
 
+// Values typed ahead are taken without waiting, but no further: the prompt
+// of the first value not yet typed is the last to arrive, also where the
+// values typed fill most of a decade of prompts.
+TEST_P(Interactive, TypedAhead)
+{
+    EXPECT_EQ(session().receive(2, patience), "n=");
+    step("30\n", "a[0]=");
+    std::string ahead;
+    std::string prompts;
+    for (int i = 0; i < 18; ++i) {
+        ahead += std::to_string(100 + i) + ' ';
+        prompts += "a[" + std::to_string(i + 1) + "]=";
+    }
+    step(ahead + "\n", prompts);
+    EXPECT_EQ(session().receive_for(100ms), "") << "a prompt before its value was typed";
+    std::string rest;
+    prompts.clear();
+    for (int i = 18; i < 30; ++i) {
+        rest += std::to_string(i == 25 ? -1 : 100 + i) + ' ';
+        prompts += i + 1 < 30 ? "a[" + std::to_string(i + 1) + "]=" : "";
+    }
+    step(rest + "\n", prompts + expected::result(-1, 26));
+    expect_end("");
+}
+
 // The end of input writes the remaining prompts and the result.
 TEST_P(Interactive, EndOfInput)
 {

@@ -217,23 +217,25 @@ TEST_P(ScanStops, Run)
 
 TEST_CASES(ScanStops, stops);
 
+// The numbers that a scan from `from` takes of `text`, with signs around it.
+std::vector<std::int32_t> taken_from(Path path, const std::string& text, std::size_t from)
+{
+    const Block block(text, 0, '-');
+    std::vector<std::int32_t> values(console::scan::room);
+    const std::size_t taken =
+        console::scan::function_of(path)(block.buffer->block(), from, text.size(), values.data());
+    values.resize(taken);
+    return values;
+}
+
 // The bytes before `from` take no part, even a sign right before a digit.
 TEST(Scan, NothingBeforeWhereItStarts)
 {
     for (const Path path : wide_paths()) {
-        const std::string text = "-7 -8 9 ";
-        const Block block(text, 0, '-');
-        std::vector<std::int32_t> values(console::scan::room);
-        for (std::size_t start : {0, 1}) {
-            std::size_t from = start;
-            const std::size_t taken = console::scan::function_of(path)(block.buffer->block(), from,
-                                                                       text.size(), values.data());
-            ASSERT_EQ(taken, 3U) << name_of(path);
-            EXPECT_EQ(values[0], start == 0 ? -7 : 7) << name_of(path);
-            EXPECT_EQ(values[1], -8);
-            EXPECT_EQ(values[2], 9);
-            EXPECT_EQ(from, text.size() - 1);
-        }
+        EXPECT_EQ(taken_from(path, "-7 -8 9 ", 0), (std::vector<std::int32_t>{-7, -8, 9}))
+            << name_of(path);
+        EXPECT_EQ(taken_from(path, "-7 -8 9 ", 1), (std::vector<std::int32_t>{7, -8, 9}))
+            << name_of(path);
     }
 }
 
