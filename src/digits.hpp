@@ -1,5 +1,5 @@
 // The reader's eight-digit step: eight input bytes taken as one word, how
-// many of them are digits, and the value of those digits.
+// many of them are digits, and the value of the digits that end a number.
 #pragma once
 
 #include <array>
@@ -46,10 +46,6 @@ inline std::size_t leading_digits(std::uint64_t eight)
     return static_cast<std::size_t>(((below & ones) * ones) >> 56) - 1;
 }
 
-// 10 to the power of each number of digits one step can take.
-inline constexpr std::array<std::uint64_t, 9> powers_of_ten{
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
 // The value of eight digit values (0 to 9, one a byte, the first the most
 // significant), combined in pairs, fours and the eight.
 inline std::uint64_t value_of_eight(std::uint64_t v)
@@ -57,14 +53,6 @@ inline std::uint64_t value_of_eight(std::uint64_t v)
     v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
     v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
     return (v * 10000 + (v >> 32)) & 0xffffffff;
-}
-
-// The value of the first `count` bytes (1 to 8, all digits, the first the
-// most significant): moved to the top, so that the bytes below count as
-// leading zeros.
-inline std::uint64_t value_of_digits(std::uint64_t eight, std::size_t count)
-{
-    return value_of_eight((eight << (8 * (8 - count))) & 0x0f0f0f0f0f0f0f0f);
 }
 
 // Which bytes of the two words before a number's end belong to a number of

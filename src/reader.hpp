@@ -2,7 +2,6 @@
 #pragma once
 
 #include "buffers.hpp"
-#include "digits.hpp"
 #include "scan.hpp"
 
 #include <algorithm>

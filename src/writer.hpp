@@ -45,7 +45,9 @@ public:
                 return;
             }
         }
-        copy(buffer_ + used_, text);
+        if (!text.empty()) { // an empty view may have no storage at all
+            std::memcpy(buffer_ + used_, text.data(), text.size());
+        }
         used_ += text.size();
     }
 
@@ -87,23 +89,6 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    // A text of 4 to 16 bytes, as every prompt is, goes in two overlapping
-    // pieces of a fixed size, which compile to a few moves instead of a call.
-    static void copy(char* to, std::string_view text)
-    {
-        const char* const from = text.data();
-        const std::size_t size = text.size();
-        if (size >= 8 && size <= 16) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + size - 8, from + size - 8, 8);
-        } else if (size >= 4 && size < 8) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + size - 4, from + size - 4, 4);
-        } else if (size > 0) { // an empty view may have no storage at all
-            std::memcpy(to, from, size);
-        }
-    }
-
     void put(const char* data, std::size_t size)
     {
         while (size > 0 && !failed_) {

@@ -1,9 +1,12 @@
 // The reader's eight-digit step against the rule it stands for, a byte at
 // a time: every byte value at every one of the eight places, and the value
-// of every string of 1 to 8 digits. Under an emulator, where that would take
-// minutes, the digit strings are a random sample.
+// of every string of 1 to 8 digits, and of longer ones, by each conversion
+// the processor has (the one in a word, and on x86-64 the one in a vector
+// register), whatever bytes stand before the number. Under an emulator,
+// where that would take minutes, the digit strings are a random sample.
 
 #include "digits.hpp"
+#include "scan.hpp"
 #include "setting.hpp"
 
 #include <gtest/gtest.h>
@@ -13,12 +16,12 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 using console::digits::leading_digits;
 using console::digits::load_eight;
-using console::digits::value_of_digits;
 
 bool is_digit(char c)
 {
@@ -83,53 +86,92 @@ TEST(Digits, EveryByteAtEveryPlace)
     }
 }
 
-// `count` digits written for `value`, then bytes of any kind.
-std::array<char, 8> digits_of(std::uint64_t value, std::size_t count, std::mt19937_64& random)
+// The value of the `count` digits that end at `last`, one way or another.
+struct Conversion {
+    const char* name;
+    std::uint64_t (*value)(const char* last, std::size_t count);
+    testing::AssertionResult (*every_string_of)(const Conversion&, std::size_t, std::mt19937_64&);
+};
+
+template <std::uint64_t (*value_of)(const char*, std::size_t)>
+testing::AssertionResult every_string_of(const Conversion& conversion, std::size_t count,
+                                         std::mt19937_64& random);
+
+std::vector<Conversion> conversions()
 {
-    std::array<char, 8> bytes{};
-    for (char& c : bytes) {
-        c = static_cast<char>(random());
-    }
-    for (std::size_t at = count; at-- > 0; value /= 10) {
-        bytes[at] = static_cast<char>('0' + value % 10);
-    }
-    return bytes;
+    std::vector<Conversion> all{{"in a word", console::digits::value_ending_at,
+                                 every_string_of<console::digits::value_ending_at>}};
+#if CONSOLE_SCAN_X86
+    all.push_back({"in a register", console::scan::value_in_register,
+                   every_string_of<console::scan::value_in_register>});
+#endif
+    return all;
 }
 
-testing::AssertionResult reads_as(const std::array<char, 8>& bytes, std::size_t count,
-                                  std::uint64_t value)
+// Sixteen bytes of any kind, then `count` digits written for `value`, the
+// last of them at `window[31]`.
+std::array<char, 32> digits_of(std::uint64_t value, std::size_t count, std::mt19937_64& random)
 {
-    const std::uint64_t got = value_of_digits(load_eight(bytes.data()), count);
+    std::array<char, 32> window{};
+    for (char& c : window) {
+        c = static_cast<char>(random());
+    }
+    for (std::size_t at = window.size(); at-- > window.size() - count; value /= 10) {
+        window[at] = static_cast<char>('0' + value % 10);
+    }
+    return window;
+}
+
+std::uint64_t ten_to_the(std::size_t power)
+{
+    std::uint64_t value = 1;
+    while (power-- > 0) {
+        value *= 10;
+    }
+    return value;
+}
+
+testing::AssertionResult reads_as(const Conversion& conversion, const std::array<char, 32>& window,
+                                  std::size_t count, std::uint64_t value)
+{
+    const std::uint64_t got = conversion.value(window.data() + 31, count);
     if (got == value) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << std::string(bytes.data(), count) << " read as " << got;
+    return testing::AssertionFailure()
+           << conversion.name << ": " << std::string(window.data() + 32 - count, count)
+           << " read as " << got;
 }
 
-// Every string of `count` digits in turn, counted up in place.
-testing::AssertionResult every_string_of(std::size_t count, std::mt19937_64& random)
+// Every string of `count` digits in turn, counted up in place, with the
+// conversion called directly, so that it costs what it costs in the reader.
+template <std::uint64_t (*value_of)(const char*, std::size_t)>
+testing::AssertionResult every_string_of(const Conversion& conversion, std::size_t count,
+                                         std::mt19937_64& random)
 {
-    std::array<char, 8> bytes = digits_of(0, count, random);
-    for (std::uint64_t value = 0; value < console::digits::powers_of_ten[count]; ++value) {
-        if (value_of_digits(load_eight(bytes.data()), count) != value) {
-            return reads_as(bytes, count, value);
+    std::array<char, 32> window = digits_of(0, count, random);
+    const std::uint64_t strings = ten_to_the(count);
+    for (std::uint64_t value = 0; value < strings; ++value) {
+        if (value_of(window.data() + 31, count) != value) {
+            return reads_as(conversion, window, count, value);
         }
-        std::size_t at = count - 1;
-        while (bytes[at] == '9' && at > 0) {
-            bytes[at--] = '0';
+        std::size_t at = window.size() - 1;
+        while (window[at] == '9' && at > window.size() - count) {
+            window[at--] = '0';
         }
-        ++bytes[at];
+        ++window[at];
     }
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult sample_of(std::size_t count, std::uint64_t sample, std::mt19937_64& random)
+testing::AssertionResult sample_of(const Conversion& conversion, std::size_t count,
+                                   std::uint64_t sample, std::mt19937_64& random)
 {
-    std::uniform_int_distribution<std::uint64_t> pick(0, console::digits::powers_of_ten[count] - 1);
+    std::uniform_int_distribution<std::uint64_t> pick(0, ten_to_the(count) - 1);
     for (std::uint64_t n = 0; n < sample; ++n) {
         const std::uint64_t value = pick(random);
         if (testing::AssertionResult result =
-                reads_as(digits_of(value, count, random), count, value);
+                reads_as(conversion, digits_of(value, count, random), count, value);
             !result) {
             return result;
         }
@@ -137,19 +179,28 @@ testing::AssertionResult sample_of(std::size_t count, std::uint64_t sample, std:
     return testing::AssertionSuccess();
 }
 
-TEST(Digits, ValueOfEveryDigitString)
+// Every string of a number of digits where that is cheap, a sample of them
+// elsewhere.
+testing::AssertionResult strings_of(const Conversion& conversion, std::size_t count,
+                                    std::mt19937_64& random)
 {
-    std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));
 #ifdef MINIMUM_TESTS_EMULATED
     const std::uint64_t sample = testing_setting::setting("MINIMUM_DIGIT_STRINGS", 200000);
 #else
     const std::uint64_t sample = testing_setting::setting("MINIMUM_DIGIT_STRINGS", 0); // 0: all
 #endif
-    for (std::size_t count = 1; count <= 8; ++count) {
-        if (sample != 0 && sample < console::digits::powers_of_ten[count]) {
-            EXPECT_TRUE(sample_of(count, sample, random)) << count << " digits";
-        } else {
-            EXPECT_TRUE(every_string_of(count, random)) << count << " digits";
+    if (count <= 8 && (sample == 0 || sample >= ten_to_the(count))) {
+        return conversion.every_string_of(conversion, count, random);
+    }
+    return sample_of(conversion, count, sample == 0 ? 100000 : sample, random);
+}
+
+TEST(Digits, ValueOfEveryDigitString)
+{
+    std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));
+    for (const Conversion& conversion : conversions()) {
+        for (std::size_t count = 1; count <= 16; ++count) {
+            EXPECT_TRUE(strings_of(conversion, count, random)) << count << " digits";
         }
     }
 }
