@@ -5,7 +5,9 @@
 #   cmake -P cmake/info.cmake platforms [cross] COLUMN...
 #       the given columns of cmake/platforms.txt, a line per platform, in
 #       the list's order; with `cross`, only the cross-built ones
-# COLUMN is one of name, triple, runner, rpm, description.
+# COLUMN is one of the list's columns: name, triple, runner, machine, rpm,
+# oci, musl, description.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 
@@ -35,7 +37,7 @@ elseif(query STREQUAL "platforms" AND words)
         endif()
         set(line "")
         foreach(column IN LISTS words)
-            if(NOT column MATCHES "^(name|triple|runner|rpm|description)$")
+            if(NOT column IN_LIST MINIMUM_PLATFORM_COLUMNS)
                 message(FATAL_ERROR "cmake/info.cmake: no column '${column}' in cmake/platforms.txt")
             endif()
             list(APPEND line "${platform_${column}}")

@@ -1,9 +1,13 @@
 # The static program for any Linux: `minimum` alone compiled against musl
-# (Debian's musl-tools) and linked as a static position-independent
-# executable, inside an ordinary tree whose tests and tools keep this
-# machine's own compiler and C library. musl's start-up is a few system
-# calls, where glibc's static start sets up thread storage, a heap and
-# indirect relocations and reads its own path from /proc.
+# and linked as a static position-independent executable, inside an
+# ordinary tree (native or cross-built) whose tests and tools keep the
+# compiler's own C library. musl's start-up is a few system calls, where
+# glibc's static start sets up thread storage, a heap and indirect
+# relocations and reads its own path from /proc.
+#
+# musl is Debian's musl-dev of the platform's architecture, which
+# cmake/fetch-musl unpacks into build/musl/NAME/; for this machine's own
+# processor, Debian's musl-tools, installed, serves as well.
 #
 # - musl-gcc is a C driver, and its settings file turns -static-pie into a
 #   dynamically linked PIE with musl's loader as its interpreter. So the
@@ -20,14 +24,27 @@
 #   -isystem; SHELL: keeps each pair whole.
 # - musl has no fortified calls: _FORTIFY_SOURCE means nothing here, and
 #   cmake/hardening.cmake leaves it out of this program (and only this one).
-set(MINIMUM_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's headers")
-set(MINIMUM_MUSL_LIB /usr/lib/x86_64-linux-musl CACHE PATH "musl's libc.a and start files")
-if(NOT EXISTS ${MINIMUM_MUSL_LIB}/rcrt1.o OR NOT EXISTS ${MINIMUM_MUSL_INCLUDE}/stdio.h)
-    message(FATAL_ERROR "MINIMUM_STATIC needs musl (Debian's musl-tools): no ${MINIMUM_MUSL_LIB}/rcrt1.o")
+set(platform_name "${MINIMUM_PLATFORM}")
+if(NOT platform_name)
+    set(platform_name amd64)
+endif()
+set(MINIMUM_MUSL_ROOT ${PROJECT_SOURCE_DIR}/build/musl/${platform_name} CACHE PATH
+    "Where musl-dev of the platform is unpacked (cmake/fetch-musl)")
+file(GLOB musl_lib LIST_DIRECTORIES true ${MINIMUM_MUSL_ROOT}/usr/lib/*-linux-musl*)
+if(NOT musl_lib AND NOT CMAKE_CROSSCOMPILING)
+    file(GLOB musl_lib LIST_DIRECTORIES true /usr/lib/${CMAKE_SYSTEM_PROCESSOR}-linux-musl*)
+endif()
+get_filename_component(musl_triple "${musl_lib}" NAME)
+get_filename_component(musl_usr "${musl_lib}/../.." ABSOLUTE)
+set(MINIMUM_MUSL_INCLUDE ${musl_usr}/include/${musl_triple} CACHE PATH "musl's headers")
+set(MINIMUM_MUSL_LIB ${musl_lib} CACHE PATH "musl's libc.a and start files")
+if(NOT musl_lib OR NOT EXISTS ${MINIMUM_MUSL_LIB}/rcrt1.o OR NOT EXISTS ${MINIMUM_MUSL_INCLUDE}/stdio.h)
+    message(FATAL_ERROR "MINIMUM_STATIC needs musl for ${platform_name}: run cmake/fetch-musl ${platform_name}")
 endif()
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     message(FATAL_ERROR "MINIMUM_STATIC builds with g++, whose libstdc++ headers it uses")
 endif()
+message(STATUS "musl: ${MINIMUM_MUSL_LIB}")
 
 # What g++ itself knows: its C++ header folders and its own folder.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -x c++ -v /dev/null
@@ -52,7 +69,7 @@ endforeach()
 
 target_compile_options(minimum PRIVATE -nostdinc ${includes} -fPIE)
 target_compile_options(minimum PRIVATE "-D__GLIBC_PREREQ(major,minor)=0")
-target_link_options(minimum PRIVATE -static-pie -nostdlib
+target_link_options(minimum PRIVATE -static LINKER:-pie LINKER:--no-dynamic-linker LINKER:-z,text -nostdlib
     ${MINIMUM_MUSL_LIB}/rcrt1.o ${MINIMUM_MUSL_LIB}/crti.o ${crtbeginS_o})
 target_link_libraries(minimum PRIVATE
     ${MINIMUM_MUSL_LIB}/libc.a ${libgcc_a} ${crtendS_o} ${MINIMUM_MUSL_LIB}/crtn.o)

@@ -1,23 +1,27 @@
 # Writes cmake/platform-presets.json, which CMakePresets.json includes: for
-# each cross-built architecture of cmake/platforms.txt, a configure, build,
-# test, package and workflow preset, all alike but for the name, so that
-# `cmake --workflow --preset NAME` builds it, runs the whole suite through
-# its runner and makes its Debian package. Run it after changing the list:
+# each architecture of cmake/platforms.txt a configure, build, test, package
+# and workflow preset of its static program, static-NAME, and for each
+# cross-built one the same of its packaged program, NAME; all alike but for
+# the name, so that `cmake --workflow --preset NAME` builds it, runs the
+# whole suite through its runner and makes its package. Run it after
+# changing the list:
 #   cmake -P cmake/write-presets.cmake [OUTPUT]
 # (a test checks that the file in the tree is what it writes).
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 set(output ${CMAKE_CURRENT_LIST_DIR}/platform-presets.json)
 if(CMAKE_ARGV3)
     set(output ${CMAKE_ARGV3})
 endif()
 
-# Each preset of a platform, with @name@, @triple@, @runner@ and
-# @description@ taken from its line.
+# The presets of one program: @preset@ is its name, @base@ the hidden
+# presets it inherits from, @generator@ its package; the rest comes from
+# the platform's line.
 set(configure_template [[
     {
-      "name": "@name@",
-      "displayName": "@description@: cross-built with @triple@-g++",
-      "inherits": "cross",
+      "name": "@preset@",
+      "displayName": "@title@",
+      "inherits": "@base@",
       "cacheVariables": {
         "MINIMUM_PLATFORM": "@name@"
       }
@@ -25,70 +29,84 @@ set(configure_template [[
 ]])
 set(build_template [[
     {
-      "name": "@name@",
-      "configurePreset": "@name@"
+      "name": "@preset@",
+      "configurePreset": "@preset@"
     },
 ]])
 set(test_template [[
     {
-      "name": "@name@",
+      "name": "@preset@",
       "displayName": "The suite built for @name@, run by @runner@",
-      "inherits": "emulated",
-      "configurePreset": "@name@"
+      "inherits": "@suite@",
+      "configurePreset": "@preset@"
     },
 ]])
 set(package_template [[
     {
-      "name": "@name@",
-      "configurePreset": "@name@",
+      "name": "@preset@",
+      "configurePreset": "@preset@",
       "generators": [
-        "DEB"
+        "@generator@"
       ],
-      "packageDirectory": "${sourceDir}/build/@name@/package"
+      "packageDirectory": "${sourceDir}/build/@preset@/package"
     },
 ]])
 set(workflow_template [[
     {
-      "name": "@name@",
+      "name": "@preset@",
       "steps": [
         {
           "type": "configure",
-          "name": "@name@"
+          "name": "@preset@"
         },
         {
           "type": "build",
-          "name": "@name@"
+          "name": "@preset@"
         },
         {
           "type": "test",
-          "name": "@name@"
+          "name": "@preset@"
         },
         {
           "type": "package",
-          "name": "@name@"
+          "name": "@preset@"
         }
       ]
     },
 ]])
 
-minimum_platforms(names)
-foreach(part configure build test package workflow)
+set(parts configure build test package workflow)
+foreach(part IN LISTS parts)
     set(${part} "")
 endforeach()
+# add(PRESET BASE SUITE GENERATOR TITLE): the presets of one program.
+macro(add preset_ base_ suite_ generator_ title_)
+    set(preset ${preset_})
+    set(base ${base_})
+    set(suite ${suite_})
+    set(generator ${generator_})
+    set(title "${title_}")
+    foreach(part IN LISTS parts)
+        string(CONFIGURE "${${part}_template}" text @ONLY)
+        string(APPEND ${part} "${text}")
+    endforeach()
+endmacro()
+
+minimum_platforms(names)
 foreach(name IN LISTS names)
     minimum_platform(${name} platform)
-    if(platform_runner STREQUAL "native")
-        continue()
-    endif()
     set(triple ${platform_triple})
     set(runner ${platform_runner})
-    set(description ${platform_description})
-    foreach(part configure build test package workflow)
-        string(CONFIGURE "${${part}_template}" preset @ONLY)
-        string(APPEND ${part} "${preset}")
-    endforeach()
+    if(runner STREQUAL "native")
+        add(static-${name} static-native native TGZ
+            "${platform_description}: a static program against musl")
+    else()
+        add(${name} cross emulated DEB "${platform_description}: cross-built with ${triple}-g++")
+        add(static-${name} static-cross emulated TGZ
+            "${platform_description}: a static program against musl, cross-built with ${triple}-g++")
+    endif()
 endforeach()
-foreach(part configure build test package workflow)
+foreach(part IN LISTS parts)
     string(REGEX REPLACE ",\n$" "\n" ${part} "${${part}}")
 endforeach()
 
@@ -105,12 +123,31 @@ file(WRITE ${output} "{
         \"MINIMUM_WERROR\": \"ON\"
       }
     },
+    {
+      \"name\": \"static-cross\",
+      \"hidden\": true,
+      \"inherits\": \"cross\",
+      \"cacheVariables\": {
+        \"MINIMUM_STATIC\": \"ON\"
+      }
+    },
+    {
+      \"name\": \"static-native\",
+      \"hidden\": true,
+      \"binaryDir\": \"\${sourceDir}/build/\${presetName}\",
+      \"cacheVariables\": {
+        \"CMAKE_BUILD_TYPE\": \"Release\",
+        \"CMAKE_CXX_COMPILER\": \"g++\",
+        \"MINIMUM_WERROR\": \"ON\",
+        \"MINIMUM_STATIC\": \"ON\"
+      }
+    },
 ${configure}  ],
   \"buildPresets\": [
 ${build}  ],
   \"testPresets\": [
     {
-      \"name\": \"emulated\",
+      \"name\": \"native\",
       \"hidden\": true,
       \"output\": {
         \"outputOnFailure\": true
@@ -118,7 +155,12 @@ ${build}  ],
       \"execution\": {
         \"jobs\": 8,
         \"noTestsAction\": \"error\"
-      },
+      }
+    },
+    {
+      \"name\": \"emulated\",
+      \"hidden\": true,
+      \"inherits\": \"native\",
       \"environment\": {
         \"MINIMUM_CASES\": \"300\"
       }

@@ -43,12 +43,28 @@ check_static_pie() {
     ! grep -q '(NEEDED)' <<<"$(readelf -dW "$1")" || fail "$1: a static program that needs libraries"
 }
 
+# check_static_size PROGRAM: at most 64 KiB; where the processor's pages
+# may be larger than 4 KiB, as on 64-bit ARM, POWER and MIPS, the part made
+# read-only after relocation must end on the largest of them, and the file
+# may hold that much padding more.
+check_static_size() {
+    local size align largest=0
+    size=$(stat -c %s "$1")
+    for align in $(readelf -lW "$1" | awk '$1 == "LOAD" { print $NF }'); do
+        ((align > largest)) && largest=$((align))
+    done
+    align=$largest
+    ((align > 4096)) || align=0
+    ((size <= 65536 + align)) || fail "$1: $size bytes, more than 64 KiB and $align bytes of padding"
+}
+
 # install_in_empty_rpm_root PACKAGE ROOT: a new rpm database in ROOT, and
 # the package installed there. The empty root holds no C library for the
-# package's dependency on it, hence --nodeps.
+# package's dependency on it, hence --nodeps, and a package may be for
+# another processor than this machine's, hence --ignorearch.
 install_in_empty_rpm_root() {
     rpm --root "$2" --initdb
-    rpm --root "$2" -i --nodeps "$1"
+    rpm --root "$2" -i --nodeps --ignorearch "$1"
     rpm --root "$2" -q minimum
 }
 

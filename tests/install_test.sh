@@ -14,7 +14,8 @@
 #   install_test.sh tarball    BUILD_DIR  the static build's tarball unpacks and runs
 #   install_test.sh empty-root BUILD_DIR  the static program runs alone in an empty root
 # MINIMUM_EMULATOR, when set, is the command that starts a program built for
-# another processor. A test whose tools are missing exits 77: skipped.
+# another processor, and MINIMUM_MACHINE names the processor as `uname -m`
+# and RPM do. A test whose tools are missing exits 77: skipped.
 set -euo pipefail
 shopt -s inherit_errexit
 mode=$1
@@ -24,6 +25,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 read -ra emulator <<<"${MINIMUM_EMULATOR-}"
 version=${MINIMUM_VERSION:?}
+machine=${MINIMUM_MACHINE:?}
 
 source "$here/check_program.sh"
 
@@ -115,7 +117,8 @@ lintian)
 rpm)
     skip_without rpm rpmbuild
     package=$(build_package RPM 'minimum-*.rpm')
-    [[ $(basename "$package") == "minimum-$version-1.x86_64.rpm" ]] || fail "RPM named $package"
+    [[ $(basename "$package") == "minimum-$version-1.$machine.rpm" ]] || fail "RPM named $package"
+    [[ $(rpm -qp --qf '%{ARCH}' "$package") == "$machine" ]] || fail "$package is not for $machine"
     rpm -qip "$package"
     # It owns its own files and folders, and no folder of the system's.
     owned=$(rpm -qlp "$package")
@@ -126,11 +129,12 @@ rpm)
     # The empty root has no C library: the package's needs are checked
     # against the list below instead.
     requires=$(rpm -qp --requires "$package" | grep -v '^rpmlib(' | sort -u)
-    unexpected=$(grep -v -e '^libc\.so\.6' -e '^rtld(GNU_HASH)$' <<<"$requires" || true)
+    unexpected=$(grep -v -e '^libc\.so\.6' -e '^ld[-a-z0-9_.]*\.so\.[0-9]' -e '^rtld(GNU_HASH)$' \
+        <<<"$requires" || true)
     [[ -z $unexpected ]] || fail "the RPM needs more than the C library: $unexpected"
     root=$scratch/root
     install_in_empty_rpm_root "$package" "$root"
-    check_program "$root/usr/bin/minimum"
+    check_program "${emulator[@]}" "$root/usr/bin/minimum"
     check_manual "$root/usr/share/man"
     ;;
 rpmlint)
@@ -169,7 +173,7 @@ hardening)
     fi
     ;;
 tarball)
-    name=minimum-$version-linux-x86_64
+    name=minimum-$version-linux-$machine
     tarball=$(build_package TGZ "$name.tar.gz")
     [[ -n $tarball ]] || fail "no $name.tar.gz"
     listed=$(tar -tzf "$tarball" | grep -v '/$' | sort)
@@ -177,19 +181,25 @@ tarball)
         "$name/share/man/man1/minimum.1.gz" "$name/share/man/ro/man1/minimum.1.gz" | sort)
     [[ $listed == "$want" ]] || fail "the tarball holds: $listed"
     tar -xzf "$tarball" -C "$scratch"
-    check_program "$scratch/$name/bin/minimum"
-    size=$(stat -c %s "$scratch/$name/bin/minimum")
-    ((size <= 65536)) || fail "the static program is $size bytes, more than 64 KiB"
+    check_program "${emulator[@]}" "$scratch/$name/bin/minimum"
+    check_static_size "$scratch/$name/bin/minimum"
     check_manual "$scratch/$name/share/man"
     ;;
 empty-root)
     # A root that holds the program and nothing else: no loader, no library,
-    # no /dev, no /proc.
+    # no /dev, no /proc. A foreign processor's program runs under qemu-user
+    # with the empty folder as the root its files are looked up in; one this
+    # machine's kernel runs, in an empty root of its own.
     install_prefix
     root=$scratch/root
     mkdir "$root"
     cp "$scratch/prefix/bin/minimum" "$root/minimum"
-    if [[ $(id -u) -eq 0 ]]; then
+    if [[ ${emulator[0]-} == qemu-* ]]; then
+        check_program "${emulator[0]}" -L "$root" "$root/minimum"
+    elif [[ -n ${emulator[0]-} ]] && ! "${emulator[@]}" --help >/dev/null 2>&1; then
+        echo "skipped: this kernel runs no programs of this processor (${emulator[0]} fails)" >&2
+        exit 77
+    elif [[ $(id -u) -eq 0 ]]; then
         check_program unshare --root="$root" /minimum
     elif unshare --user --map-root-user true 2>/dev/null; then
         check_program unshare --user --map-root-user --root="$root" /minimum
