@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the release that packaging/dist made in build/dist/, as whoever
-# takes it would: the sums, a Debian package for each architecture of
-# cmake/platforms.txt with its own Architecture field, the hardening of
-# every Linux program shipped (hardening-check on the packaged ones, the ELF
-# headers of the static one), the RPM installed into an empty rpm root,
-# where it runs, and the source tarball holding exactly the tracked files.
+# takes it would: the sums; a Debian package for each architecture of
+# cmake/platforms.txt with its own Architecture field, hardened; an RPM for
+# each one the list marks, of that processor, rpmlint-clean, installed into
+# an empty rpm root, where it runs; the static program of each, a hardened
+# static-pie for the same processor as the Debian package, at most 64 KiB,
+# run alone with an empty root; the container image (tests/image_test.sh);
+# and the source tarball holding exactly the tracked files.
 #   tests/release_test.sh
 set -euo pipefail
 shopt -s inherit_errexit
@@ -14,32 +16,83 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$root/tests/check_program.sh"
 version=$(project_version "$root")
-mapfile -t architectures < <(platform_columns "$root" name)
 
 cd "$dist"
 sha256sum --check SHA256SUMS
 bash "$root/tests/readme_test.sh" release "$root" "$dist"
-debs=("${architectures[@]/#/minimum_${version}_}")
-want=$(printf '%s\n' SHA256SUMS "minimum-$version-1.x86_64.rpm" "minimum-$version-linux-x86_64.tar.gz" \
-    "minimum-$version-win64.zip" "minimum-$version.tar.gz" "${debs[@]/%/.deb}" | LC_ALL=C sort)
-[[ $(LC_ALL=C ls) == "$want" ]] || fail "build/dist holds: $(ls)"
 
-for arch in "${architectures[@]}"; do
-    deb=minimum_${version}_$arch.deb
-    [[ $(dpkg-deb -f "$deb" Architecture) == "$arch" ]] || fail "$deb: architecture $(dpkg-deb -f "$deb" Architecture)"
-    dpkg-deb -x "$deb" "$scratch/$arch"
-    hardening-check --nocfprotection "$scratch/$arch/usr/bin/minimum"
-    check_elf_hardening "$scratch/$arch/usr/bin/minimum"
-done
+# The files a release holds, from the platform list.
+want=(SHA256SUMS "minimum-$version-win64.zip" "minimum-$version.tar.gz"
+    "minimum-$version-oci-image.tar")
+while read -r name machine rpm; do
+    want+=("minimum_${version}_$name.deb" "minimum-$version-linux-$machine.tar.gz")
+    [[ $rpm == yes ]] && want+=("minimum-$version-1.$machine.rpm")
+done < <(platform_columns "$root" name machine rpm)
+[[ $(LC_ALL=C ls) == "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" ]] ||
+    fail "build/dist holds: $(ls), not: ${want[*]}"
 
-tar -xzf "minimum-$version-linux-x86_64.tar.gz" -C "$scratch"
-static=$scratch/minimum-$version-linux-x86_64/bin/minimum
-check_static_pie "$static"
-check_program "$static"
+# The ELF header fields that say which processor and ABI a program is for.
+processor_of() {
+    readelf -hW "$1" | grep -E '^ *(Class|Data|Machine|Flags):' | sed 's/  */ /g'
+}
 
-rpm_root=$scratch/rpm-root
-install_in_empty_rpm_root "minimum-$version-1.x86_64.rpm" "$rpm_root"
-check_program "$rpm_root/usr/bin/minimum"
+while read -r name triple runner machine rpm; do
+    deb=minimum_${version}_$name.deb
+    [[ $(dpkg-deb -f "$deb" Architecture) == "$name" ]] || fail "$deb: architecture $(dpkg-deb -f "$deb" Architecture)"
+    dpkg-deb -x "$deb" "$scratch/$name"
+    packaged=$scratch/$name/usr/bin/minimum
+    hardening-check --nocfprotection "$packaged"
+    check_elf_hardening "$packaged"
+
+    # What runs a program of this processor here: itself, qemu-user, or
+    # the cross tree's loader for the dynamic one; a static one needs no
+    # loader, and qemu-user runs it with an empty folder as its root.
+    empty=$scratch/empty-$name
+    mkdir "$empty"
+    case $runner in
+    native) dynamic=() static=(unshare --root="$empty" /minimum) ;;
+    loader) dynamic=(/usr/"$triple"/lib/ld-linux*.so.* --library-path /usr/"$triple"/lib)
+        static=(unshare --root="$empty" /minimum) ;;
+    *) dynamic=("$runner" -L /usr/"$triple") static=("$runner" -L "$empty" "$empty/minimum") ;;
+    esac
+    runs_here=1
+    if [[ $runner == loader ]] && ! "${dynamic[@]}" --help >/dev/null 2>&1; then
+        runs_here=
+        echo "$name: not run: this kernel runs no programs of its processor"
+    fi
+
+    tarball=minimum-$version-linux-$machine
+    mkdir "$scratch/$tarball"
+    tar -xzf "$tarball.tar.gz" -C "$scratch"
+    static_program=$scratch/$tarball/bin/minimum
+    check_static_pie "$static_program"
+    [[ $(processor_of "$static_program") == "$(processor_of "$packaged")" ]] ||
+        fail "$tarball.tar.gz holds a program for another processor than $deb: $(processor_of "$static_program")"
+    check_static_size "$static_program"
+    cp "$static_program" "$empty/minimum"
+    if [[ -n $runs_here ]]; then
+        check_program "${static[@]}"
+        [[ $(find "$empty" -mindepth 1) == "$empty/minimum" ]] || fail "$name: the empty root gained files"
+    fi
+
+    if [[ $rpm == yes ]]; then
+        package=minimum-$version-1.$machine.rpm
+        [[ $(rpm -qp --qf '%{ARCH}' "$package") == "$machine" ]] || fail "$package: not for $machine"
+        report=$(rpmlint --config "$root/packaging/rpm/rpmlint.toml" "$package" 2>&1) || true
+        grep -Eq '(^| )0 errors, 0 warnings' <<<"$report" || fail "rpmlint on $package: $report"
+        rpm_root=$scratch/rpm-$name
+        install_in_empty_rpm_root "$package" "$rpm_root"
+        [[ $(processor_of "$rpm_root/usr/bin/minimum") == "$(processor_of "$packaged")" ]] ||
+            fail "$package holds a program for another processor than $deb"
+        if [[ -n $runs_here ]]; then
+            check_program "${dynamic[@]}" "$rpm_root/usr/bin/minimum"
+        fi
+    fi
+    echo "$name: checked"
+done < <(platform_columns "$root" name triple runner machine rpm)
+
+bash "$root/tests/image_test.sh" "$dist/minimum-$version-oci-image.tar"
+
 listed=$(tar -tzf "minimum-$version.tar.gz" | grep -v '/$' | sed "s|^minimum-$version/||" | LC_ALL=C sort)
 tracked=$(git -C "$root" ls-files | LC_ALL=C sort)
 [[ $listed == "$tracked" ]] || fail "the source tarball differs from the tracked files: $(diff <(echo "$listed") <(echo "$tracked"))"

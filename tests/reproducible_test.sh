@@ -18,6 +18,13 @@ first=$scratch/a
 second=$other/the-second-clone/at/a/deeper/path
 git clone --quiet "$root" "$first"
 git clone --quiet "$root" "$second"
+# The musl both take, fetched once (cmake/fetch-musl).
+for clone in "$first" "$second"; do
+    if [[ -d $root/build/musl ]]; then
+        mkdir -p "$clone/build"
+        cp -a "$root/build/musl" "$clone/build/musl"
+    fi
+done
 (cd "$first" && packaging/dist >/dev/null)
 sleep 3
 (cd "$second" && umask 002 && packaging/dist >/dev/null)
