@@ -88,9 +88,10 @@ if(WIN32)
             list(GET page 0 name)
             list(GET page 1 source)
             list(GET page 2 device)
+            # Blank lines squeezed into one, as man shows the page.
             add_custom_command(OUTPUT ${generated}/${name}.txt
                 COMMAND ${MINIMUM_GROFF} -k -man -T${device} -P-cbou
-                    ${PROJECT_SOURCE_DIR}/${source} > ${generated}/${name}.lf
+                    ${PROJECT_SOURCE_DIR}/${source} | cat -s > ${generated}/${name}.lf
                 COMMAND sed "s/$/\r/" ${generated}/${name}.lf > ${generated}/${name}.txt
                 DEPENDS ${PROJECT_SOURCE_DIR}/${source}
                 VERBATIM)
@@ -109,6 +110,31 @@ if(WIN32)
 endif()
 
 include(GNUInstallDirs)
+# Before anything is installed: the folders under the prefix that are not
+# there yet, which uninstall.cmake takes away again with the files. An
+# install that CPack stages for a package records nothing.
+set(made_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_MANDIR}/ro/man1
+    ${CMAKE_INSTALL_DATAROOTDIR}/doc/minimum)
+install(CODE "set(minimum_record \"${PROJECT_BINARY_DIR}/install_folders.txt\")
+set(minimum_folders \"${made_folders}\")")
+install(CODE [[
+if(NOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
+    set(missing "")
+    foreach(folder IN LISTS minimum_folders)
+        set(path "${CMAKE_INSTALL_PREFIX}/${folder}")
+        while(NOT EXISTS "$ENV{DESTDIR}${path}" AND NOT path STREQUAL CMAKE_INSTALL_PREFIX)
+            list(APPEND missing "${path}")
+            get_filename_component(path "${path}" DIRECTORY)
+        endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES missing)
+    list(JOIN missing "
+" missing)
+    file(WRITE "${minimum_record}" "${missing}
+")
+endif()
+]])
+configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake.in ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
 install(TARGETS minimum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The manual pages, English and Romanian, with gzip -9n: no name and no
 # date in the header.
@@ -128,9 +154,11 @@ endforeach()
 add_custom_target(compressed_manuals ALL DEPENDS ${manuals})
 
 if(MINIMUM_STATIC)
-    install(FILES ${packaging}/linux/README.txt LICENSE DESTINATION .)
+    configure_file(${packaging}/linux/README.txt.in ${generated}/README.txt @ONLY)
+    install(FILES ${generated}/README.txt LICENSE DESTINATION .)
     set(CPACK_GENERATOR TGZ)
-    set(CPACK_PACKAGE_FILE_NAME minimum-${PROJECT_VERSION}-linux-${processor})
+    # Named for the processor as `uname -m` names it.
+    set(CPACK_PACKAGE_FILE_NAME minimum-${PROJECT_VERSION}-linux-${platform_machine})
     include(CPack)
     return()
 endif()
@@ -170,7 +198,7 @@ endif()
 
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${description}")
-set(CPACK_RPM_PACKAGE_ARCHITECTURE ${platform_rpm})
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${platform_machine})
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)

@@ -13,7 +13,9 @@
 #   readme_test.sh install SOURCE_DIR BUILD_DIR
 #                                             the install from the sources and its
 #                                             removal, into a scratch root (DESTDIR)
-#                                             and without sudo, for the build given
+#                                             and without sudo, for the build given:
+#                                             nothing left but a folder that was
+#                                             there before
 #   readme_test.sh release SOURCE_DIR DIST_DIR
 #                                             the check of a release's sums
 set -euo pipefail
@@ -25,12 +27,12 @@ trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/check_program.sh"
 readme=$source_dir/README.md
 
-# The one command of such a block, with sudo left out: the tests run as
-# whoever runs them, into scratch folders.
+# The one command of such a block, its continued lines joined, with sudo
+# left out: the tests run as whoever runs them, into scratch folders.
 command_of() {
     local command
-    command=$(readme_block "$readme" "$1")
-    [[ $command != *$'\n'* ]] || fail "the block after <!-- $1 --> holds more than one line"
+    command=$(readme_block "$readme" "$1" | sed -e ':join' -e '/\\$/{N;s/\\\n *//;b join' -e '}')
+    [[ $command != *$'\n'* ]] || fail "the block after <!-- $1 --> holds more than one command"
     printf '%s\n' "${command#sudo }"
 }
 
@@ -85,22 +87,19 @@ install)
     build=$3
     install=$(command_of "install from source")
     remove=$(command_of "remove from source")
-    root=$scratch/root
-    (cd "$source_dir" && DESTDIR=$root eval "${install//build\/program/$build}") >/dev/null
     prefix=$(sed -E 's/.*--prefix +([^ ]+).*/\1/' <<<"$install")
+    # A folder the install finds there already, which the removal must keep.
+    root=$scratch/root
+    mkdir -p "$root$prefix/bin"
+    (cd "$source_dir" && DESTDIR=$root eval "${install//build\/program/$build}") >/dev/null
     check_program "$root$prefix/bin/minimum"
     for page in man1/minimum.1.gz ro/man1/minimum.1.gz; do
         test -f "$root$prefix/share/man/$page" || fail "no $prefix/share/man/$page"
     done
-    # The list of installed files names them as in the real root; an rm
-    # first on the PATH takes them from the scratch root instead.
-    mkdir "$scratch/shim"
-    printf '#!/bin/sh\nfor f; do case $f in -*) ;; *) /bin/rm -f "%s$f" ;; esac; done\n' "$root" \
-        >"$scratch/shim/rm"
-    chmod +x "$scratch/shim/rm"
-    (cd "$source_dir" && PATH=$scratch/shim:$PATH eval "${remove//build\/program/$build}")
-    left=$(find "$root" -type f)
-    [[ -z $left ]] || fail "the removal left: $left"
+    (cd "$source_dir" && DESTDIR=$root eval "${remove//build\/program/$build}") >/dev/null
+    left=$(cd "$root" && find . -mindepth 1 | sort)
+    want=$(cd "$root" && dir=.$prefix/bin && while [[ $dir != . ]]; do echo "$dir"; dir=$(dirname "$dir"); done | sort)
+    [[ $left == "$want" ]] || fail "the removal left: $left"
     ;;
 release)
     (cd "$3" && eval "$(command_of "check a release")")

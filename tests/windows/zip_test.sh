@@ -26,5 +26,10 @@ for file in README.txt LICENSE.txt minimum.txt minimum.ro.txt; do
     [[ $lines -eq $crlf ]] || fail "$file: $((lines - crlf)) of its $lines lines end in LF alone"
 done
 grep -q 'DESCRIERE' "$folder/minimum.ro.txt" || fail "minimum.ro.txt is not the Romanian manual"
+# One blank line at most between two lines of text, as man shows a page.
+for file in minimum.txt minimum.ro.txt; do
+    awk '/^\r?$/ { if (++blank > 1) bad = 1; next } { blank = 0 } END { exit bad }' "$folder/$file" ||
+        fail "$file: blank lines in a row"
+done
 grep -q 'ț' "$folder/minimum.ro.txt" || fail "minimum.ro.txt lost its Romanian letters"
 check_program wine "$folder/minimum.exe"
