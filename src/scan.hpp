@@ -13,8 +13,10 @@
 // one of more than ten digits, or one out of range. The reader's exact rule
 // reads that one, a byte at a time, and the block stage goes on after it.
 //
-// Only the classification depends on the processor: SSE2, which every
-// x86-64 processor has, and AVX2, chosen at run time where it pays.
+// On x86-64 the chunks are classified with SSE2, which every such processor
+// has, or with AVX2, chosen at run time where it pays, and both convert in
+// a vector register, AVX2 two numbers at a time; every other processor
+// takes the numbers one at a time, with the eight-digit step (digits.hpp).
 #pragma once
 
 #include "digits.hpp"
