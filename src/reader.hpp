@@ -84,13 +84,11 @@ private:
     // mislead the processor's guess.
     std::int32_t value_stopping_if_out_of_range(bool negative, std::uint64_t magnitude)
     {
-        const std::uint64_t limit =
-            std::uint64_t{2147483647} + static_cast<std::uint64_t>(negative);
-        const bool out_of_range = magnitude > limit;
-        stopped_ = stopped_ || out_of_range;
-        const auto number = static_cast<std::int64_t>(out_of_range ? limit : magnitude);
-        const auto sign = static_cast<std::int64_t>(negative);
-        return static_cast<std::int32_t>((number ^ -sign) + sign);
+        const auto sign = static_cast<std::uint64_t>(negative);
+        const bool beyond_bound = scan::out_of_range(magnitude, sign);
+        stopped_ = stopped_ || beyond_bound;
+        return scan::signed_number(beyond_bound ? std::uint64_t{2147483647} + sign : magnitude,
+                                   sign);
     }
 
     // Takes the numbers that lie whole in the buffer ahead; false when there

@@ -21,6 +21,26 @@ check_program() {
     fi
 }
 
+# check_alone ROOT [QEMU]: ROOT holds the program, `minimum`, and nothing
+# else, no loader, no library, no /dev, no /proc; it runs there as
+# check_program checks it: under QEMU (a qemu-user program) with ROOT as
+# the root its files are looked up in, or else with ROOT as its own root.
+# Returns 77, having run nothing, where neither root nor user namespaces
+# give it an empty root.
+check_alone() {
+    local root=$1 qemu=${2-}
+    if [[ -n $qemu ]]; then
+        check_program "$qemu" -L "$root" "$root/minimum"
+    elif [[ $(id -u) -eq 0 ]]; then
+        check_program unshare --root="$root" /minimum
+    elif unshare --user --map-root-user true 2>/dev/null; then
+        check_program unshare --user --map-root-user --root="$root" /minimum
+    else
+        return 77
+    fi
+    [[ $(find "$root" -mindepth 1) == "$root/minimum" ]] || fail "$root gained files"
+}
+
 # check_elf_hardening PROGRAM: what the program's ELF headers say of its
 # hardening: read-only relocations, bound at start-up, position-independent,
 # and a stack that is not executable (which hardening-check does not look at).

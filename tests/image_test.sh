@@ -64,10 +64,15 @@ if ! command -v podman >/dev/null; then
     echo "skipped: the image is not run: podman is not installed"
     exit 0
 fi
-podman=(podman --root "$scratch/store" --runroot "$scratch/run" --storage-driver vfs)
+# Its store, temporary files and runtime state are all under the scratch
+# folder, and it keeps no log of events.
+export TMPDIR=$scratch
+podman=(podman --root "$scratch/store" --runroot "$scratch/run" --tmpdir "$scratch/libpod"
+    --storage-driver vfs --events-backend none)
 "${podman[@]}" load -i "$archive" >"$scratch/load" 2>&1 || fail "podman load: $(cat "$scratch/load")"
 run=("${podman[@]}" run --rm --network none --ulimit nofile=1024:1024 --ulimit nproc=1024:1024)
-command -v runc >/dev/null && run+=(--runtime runc --cgroup-manager cgroupfs)
+command -v runc >/dev/null &&
+    run+=(--runtime runc --runtime-flag "root=$scratch/runc" --cgroup-manager cgroupfs)
 if ! "${run[@]}" "localhost/minimum:$version" </dev/null >"$scratch/closed" 2>"$scratch/closed-err"; then
     echo "skipped: the image is not run: no container runtime runs here: $(tail -n 1 "$scratch/closed-err")"
     exit 0

@@ -186,28 +186,21 @@ tarball)
     check_manual "$scratch/$name/share/man"
     ;;
 empty-root)
-    # A root that holds the program and nothing else: no loader, no library,
-    # no /dev, no /proc. A foreign processor's program runs under qemu-user
-    # with the empty folder as the root its files are looked up in; one this
-    # machine's kernel runs, in an empty root of its own.
+    # A foreign processor's program runs under qemu-user with the empty
+    # folder as the root its files are looked up in; one this machine's
+    # kernel runs, in an empty root of its own.
     install_prefix
     root=$scratch/root
     mkdir "$root"
     cp "$scratch/prefix/bin/minimum" "$root/minimum"
-    if [[ ${emulator[0]-} == qemu-* ]]; then
-        check_program "${emulator[0]}" -L "$root" "$root/minimum"
-    elif [[ -n ${emulator[0]-} ]] && ! "${emulator[@]}" --help >/dev/null 2>&1; then
-        echo "skipped: this kernel runs no programs of this processor (${emulator[0]} fails)" >&2
-        exit 77
-    elif [[ $(id -u) -eq 0 ]]; then
-        check_program unshare --root="$root" /minimum
-    elif unshare --user --map-root-user true 2>/dev/null; then
-        check_program unshare --user --map-root-user --root="$root" /minimum
-    else
+    qemu=
+    [[ ${emulator[0]-} == qemu-* ]] && qemu=${emulator[0]}
+    status=0
+    check_alone "$root" "$qemu" || status=$?
+    if ((status == 77)); then
         echo "skipped: neither root nor user namespaces, so no empty root" >&2
         exit 77
     fi
-    [[ $(find "$root" -mindepth 1) == "$root/minimum" ]] || fail "the root gained files"
     ;;
 *)
     echo "unknown mode $mode" >&2

@@ -89,19 +89,22 @@ struct NamedPath {
     console::scan::Path path;
 };
 
-inline std::vector<NamedPath> paths()
+// Every one of them: one at a time on every processor, SSE2 on x86-64, and
+// AVX2 where the processor has it. Asked of the processor once.
+inline const std::vector<NamedPath>& paths()
 {
-    std::size_t count = 0;
-    const auto available = console::scan::available(count);
-    std::vector<NamedPath> named;
-    for (std::size_t at = 0; at < count; ++at) {
-        const console::scan::Path path = available[at];
-        named.push_back({path == console::scan::Path::scalar ? "scalar"
-                         : path == console::scan::Path::sse2 ? "SSE2"
-                                                             : "AVX2",
-                         path});
-    }
-    return named;
+    using console::scan::Path;
+    static const std::vector<NamedPath> all = [] {
+        std::vector<NamedPath> named{{"scalar", Path::scalar}};
+#if CONSOLE_SCAN_X86
+        named.push_back({"SSE2", Path::sse2});
+        if (console::scan::widest() == Path::avx2) {
+            named.push_back({"AVX2", Path::avx2});
+        }
+#endif
+        return named;
+    }();
+    return all;
 }
 
 // The buffer the checks read into, one for all of them.

@@ -127,7 +127,7 @@ TEST(Reader, MatchesTheModel)
     const std::uint64_t seed = setting("MINIMUM_SEED", 20261220);
     const std::uint64_t cases = setting("MINIMUM_READER_CASES", 100000);
     Inputs inputs(seed);
-    const std::vector<reader_check::NamedPath> paths = reader_check::paths();
+    const std::vector<reader_check::NamedPath>& paths = reader_check::paths();
     for (std::uint64_t c = 0; c < cases; ++c) {
         const std::string input = c % 8 == 7   ? inputs.plain_run()
                                   : c % 2 == 0 ? inputs.bytes()

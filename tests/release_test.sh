@@ -44,16 +44,13 @@ while read -r name triple runner machine rpm; do
     hardening-check --nocfprotection "$packaged"
     check_elf_hardening "$packaged"
 
-    # What runs a program of this processor here: itself, qemu-user, or
-    # the cross tree's loader for the dynamic one; a static one needs no
-    # loader, and qemu-user runs it with an empty folder as its root.
-    empty=$scratch/empty-$name
-    mkdir "$empty"
+    # What runs a dynamic program of this processor here: itself, the
+    # cross tree's loader, or qemu-user; a static one needs no loader.
+    qemu=
     case $runner in
-    native) dynamic=() static=(unshare --root="$empty" /minimum) ;;
-    loader) dynamic=(/usr/"$triple"/lib/ld-linux*.so.* --library-path /usr/"$triple"/lib)
-        static=(unshare --root="$empty" /minimum) ;;
-    *) dynamic=("$runner" -L /usr/"$triple") static=("$runner" -L "$empty" "$empty/minimum") ;;
+    native) dynamic=() ;;
+    loader) dynamic=(/usr/"$triple"/lib/ld-linux*.so.* --library-path /usr/"$triple"/lib) ;;
+    *) dynamic=("$runner" -L /usr/"$triple") qemu=$runner ;;
     esac
     runs_here=1
     if [[ $runner == loader ]] && ! "${dynamic[@]}" --help >/dev/null 2>&1; then
@@ -69,10 +66,11 @@ while read -r name triple runner machine rpm; do
     [[ $(processor_of "$static_program") == "$(processor_of "$packaged")" ]] ||
         fail "$tarball.tar.gz holds a program for another processor than $deb: $(processor_of "$static_program")"
     check_static_size "$static_program"
+    empty=$scratch/empty-$name
+    mkdir "$empty"
     cp "$static_program" "$empty/minimum"
     if [[ -n $runs_here ]]; then
-        check_program "${static[@]}"
-        [[ $(find "$empty" -mindepth 1) == "$empty/minimum" ]] || fail "$name: the empty root gained files"
+        check_alone "$empty" "$qemu" || echo "$name: not run alone: no empty root here"
     fi
 
     if [[ $rpm == yes ]]; then

@@ -1,12 +1,14 @@
 // The reader's block stage in-process, along every path this processor
-// has: it must take every number that the rule reads plainly, as many at a
-// time as it may, and stop exactly where the rule reads a number otherwise,
+// has (one number at a time on every processor, SSE2 and AVX2 on x86-64):
+// it must take every number that the rule reads plainly, as many at a time
+// as it may, and stop exactly where the rule reads a number otherwise,
 // whatever the bytes around the block. The reader's own tests hold what it
 // takes to the rule; these hold it to taking it, so that the exact rule is
 // left the few numbers it is there for.
 
 #include "buffers.hpp"
 #include "cases.hpp"
+#include "reader_check.hpp"
 #include "scan.hpp"
 #include "setting.hpp"
 
@@ -25,23 +27,7 @@ namespace {
 
 using console::scan::Path;
 
-std::vector<Path> wide_paths()
-{
-    std::size_t count = 0;
-    const auto available = console::scan::available(count);
-    std::vector<Path> paths;
-    for (std::size_t at = 0; at < count; ++at) {
-        if (available[at] != Path::scalar) {
-            paths.push_back(available[at]);
-        }
-    }
-    return paths;
-}
-
-std::string name_of(Path path)
-{
-    return path == Path::sse2 ? "SSE2" : "AVX2";
-}
+using reader_check::paths;
 
 // A buffer whose bytes around `text` are `junk`, with `text` at `offset`.
 struct Block {
@@ -132,14 +118,14 @@ testing::AssertionResult takes_everything(Path path, const std::string& text, st
 TEST(Scan, TakesEveryPlainNumber)
 {
     std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));
-    for (const Path path : wide_paths()) {
+    for (const auto& [name, path] : paths()) {
         for (int round = 0; round < 40; ++round) {
             const std::string text =
                 plain_numbers(static_cast<std::size_t>(random() % 3000), random);
             const std::size_t offset = random() % 200;
             const char junk = "9-+ x"[round % 5];
             ASSERT_TRUE(takes_everything(path, text, offset, junk))
-                << name_of(path) << ", round " << round << ", offset " << offset;
+                << name << ", round " << round << ", offset " << offset;
         }
     }
 }
@@ -152,8 +138,8 @@ TEST(Scan, TakesAWholeBlockOfDigits)
         text += static_cast<char>('0' + at % 10);
         text += ' ';
     }
-    for (const Path path : wide_paths()) {
-        EXPECT_TRUE(takes_everything(path, text, 0, '7')) << name_of(path);
+    for (const auto& [name, path] : paths()) {
+        EXPECT_TRUE(takes_everything(path, text, 0, '7')) << name;
     }
 }
 
@@ -198,7 +184,7 @@ TEST_P(ScanStops, Run)
 {
     const Stop& stop = GetParam();
     std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));
-    for (const Path path : wide_paths()) {
+    for (const auto& [name, path] : paths()) {
         for (std::size_t before = 0; before < 140; ++before) {
             const std::string lead = before == 0 ? "" : plain_numbers(before, random);
             const std::string text = lead + stop.text;
@@ -209,8 +195,8 @@ TEST_P(ScanStops, Run)
             std::size_t from = offset;
             const std::size_t taken = console::scan::function_of(path)(
                 block.buffer->block(), from, offset + text.size(), values.data());
-            ASSERT_EQ(taken, ahead + stop.taken) << name_of(path) << ", " << ahead << " before";
-            ASSERT_EQ(from - offset, end_of_run(text, taken)) << name_of(path);
+            ASSERT_EQ(taken, ahead + stop.taken) << name << ", " << ahead << " before";
+            ASSERT_EQ(from - offset, end_of_run(text, taken)) << name;
         }
     }
 }
@@ -231,11 +217,9 @@ std::vector<std::int32_t> taken_from(Path path, const std::string& text, std::si
 // The bytes before `from` take no part, even a sign right before a digit.
 TEST(Scan, NothingBeforeWhereItStarts)
 {
-    for (const Path path : wide_paths()) {
-        EXPECT_EQ(taken_from(path, "-7 -8 9 ", 0), (std::vector<std::int32_t>{-7, -8, 9}))
-            << name_of(path);
-        EXPECT_EQ(taken_from(path, "-7 -8 9 ", 1), (std::vector<std::int32_t>{7, -8, 9}))
-            << name_of(path);
+    for (const auto& [name, path] : paths()) {
+        EXPECT_EQ(taken_from(path, "-7 -8 9 ", 0), (std::vector<std::int32_t>{-7, -8, 9})) << name;
+        EXPECT_EQ(taken_from(path, "-7 -8 9 ", 1), (std::vector<std::int32_t>{7, -8, 9})) << name;
     }
 }
 
