@@ -2,8 +2,11 @@
 // result line.
 #pragma once
 
+#include "least.hpp"
 #include "prompt.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,11 +16,23 @@ namespace dialogue {
 inline constexpr std::string_view minimum_is = "minimul este ";
 inline constexpr std::string_view position_is = " si ordinul minimului este ";
 
+// The prompts of the next `count` indices, a decade's slice at a time.
+template <class Out> void write_prompts(IndexPrompt& prompt, Out& out, std::size_t count)
+{
+    while (count > 0) {
+        const std::size_t here = std::min(count, prompt.left_in_decade());
+        prompt.write(out, here);
+        count -= here;
+    }
+}
+
 // Asks for the count and the values on `out`, reads them from `in`, and
 // writes the smallest value with the position of its first occurrence,
 // counted from 1. `In::read(std::int32_t&)` is false when it stored nothing,
-// `In::stopped()` true once nothing more is read; `Out` writes texts and
-// numbers, and `Out::failed()` is true once nothing more is written.
+// `In::stopped()` true once nothing more is read, `In::ready()` the numbers
+// read already, which `In::take_below(count, bound)` hands out at once with
+// the least of them below `bound`; `Out` writes texts and numbers, and
+// `Out::failed()` is true once nothing more is written.
 template <class In, class Out> void run(In& in, Out& out)
 {
     // A number never given (the input ended or failed before it) leaves its
@@ -29,43 +44,38 @@ template <class In, class Out> void run(In& in, Out& out)
     out.write(count_prompt);
     in.read(n);
     IndexPrompt prompt; // for index 0, then counted up with i
-    out.write(prompt.text());
+    prompt.write(out, 1);
     in.read(minimum);
-    prompt.count_up();
-
-    // The value for index i takes the lead if it is smaller than every one
-    // before it: the first of equal values keeps it.
-    const auto compare_value = [&](std::int32_t i) {
-        std::int32_t a = 0;
-        if (in.read(a) && a < minimum) {
-            k = i + 1;
-            minimum = a;
-        }
-    };
 
     // The values are compared as they come and not kept, so any count works
     // in constant memory. Once the input has stopped and the output has
     // failed, nothing that follows can be seen, and the dialogue ends there.
     for (std::int32_t i = 1; i < n && !(in.stopped() && out.failed());) {
-        // Ten values that need no wait, read already or never to come: the
-        // ten prompts of their decade go out at once.
-        if (prompt.starts_a_decade() && n - i >= 10 && (in.ready() >= 10 || in.stopped())) {
-            out.write(prompt.decade());
-            prompt.skip_decade();
-            const std::int32_t end = i + 10;
-            if (in.stopped()) { // nothing more is read
-                i = end;
-                continue;
+        const auto left = static_cast<std::size_t>(n - i);
+        if (in.stopped()) { // the values never come: the prompts alone, a decade at a time
+            const std::size_t count = std::min(left, prompt.left_in_decade());
+            prompt.write(out, count);
+            i += static_cast<std::int32_t>(count);
+        } else if (in.ready() > 0) { // values read already: their prompts at once
+            const std::size_t count = std::min(left, in.ready());
+            write_prompts(prompt, out, count);
+            // The value for index i takes the lead if it is smaller than
+            // every one before it: the first of equal values keeps it.
+            const auto least = in.take_below(count, minimum);
+            if (least.at < count) {
+                minimum = least.value;
+                k = i + static_cast<std::int32_t>(least.at) + 1;
             }
-            for (; i < end; ++i) {
-                compare_value(i);
+            i += static_cast<std::int32_t>(count);
+        } else { // the next value, which may have to be waited for
+            prompt.write(out, 1);
+            std::int32_t a = 0;
+            if (in.read(a) && a < minimum) {
+                k = i + 1;
+                minimum = a;
             }
-            continue;
+            ++i;
         }
-        out.write(prompt.text());
-        prompt.count_up();
-        compare_value(i);
-        ++i;
     }
 
     out.write(minimum_is);

@@ -46,13 +46,28 @@ inline std::size_t leading_digits(std::uint64_t eight)
     return static_cast<std::size_t>(((below & ones) * ones) >> 56) - 1;
 }
 
+// The scales of neighbouring groups of digits: pairs, fours, eights and
+// sixteens are combined as first * scale + second, here in a word and in
+// the block stage's vector registers.
+inline constexpr std::int16_t ten = 10;
+inline constexpr std::int16_t hundred = 100;
+inline constexpr std::int16_t ten_thousand = 10000;
+inline constexpr std::int64_t hundred_million = 100000000;
+
+// Two 16-bit weights in one 32-bit lane: `scale` for the first of a pair of
+// 16-bit numbers (the lower one in memory), 1 for the second.
+constexpr std::int32_t weights(std::int16_t scale)
+{
+    return (1 << 16) | scale;
+}
+
 // The value of eight digit values (0 to 9, one a byte, the first the most
 // significant), combined in pairs, fours and the eight.
 inline std::uint64_t value_of_eight(std::uint64_t v)
 {
-    v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
-    v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
-    return (v * 10000 + (v >> 32)) & 0xffffffff;
+    v = (v * ten + (v >> 8)) & 0x00ff00ff00ff00ff;
+    v = (v * hundred + (v >> 16)) & 0x0000ffff0000ffff;
+    return (v * ten_thousand + (v >> 32)) & 0xffffffff;
 }
 
 // Which bytes of the two words before a number's end belong to a number of
@@ -83,10 +98,11 @@ inline std::uint64_t value_ending_at(const char* last, std::size_t count)
         return low;
     }
     const std::uint64_t high = (load_eight(last - 15) ^ zeros) & keep[count].first;
+    constexpr auto scale = static_cast<std::uint64_t>(hundred_million);
     if (count <= 10) { // the two digits in the top bytes of `high`
-        return (((high >> 48) & 0xff) * 10 + (high >> 56)) * 100000000 + low;
+        return (((high >> 48) & 0xff) * ten + (high >> 56)) * scale + low;
     }
-    return value_of_eight(high) * 100000000 + low;
+    return value_of_eight(high) * scale + low;
 }
 
 } // namespace console::digits

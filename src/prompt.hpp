@@ -18,38 +18,33 @@ inline constexpr std::string_view count_prompt = "n=";
 
 // The prompt of each value, from a given index on. The ten prompts of a
 // decade (the indices that differ in their last digit only) are kept side
-// by side, "a[120]=a[121]=...a[129]=": counting up steps to the next of
-// them, and only a new decade writes them again, so that a prompt costs no
-// division and, nine times in ten, no change to any text.
+// by side, "a[120]=a[121]=...a[129]=": the prompts of several indices in a
+// row are one slice of them, and only a new decade writes them again, so
+// that a prompt costs no division and, nine times in ten, no change to any
+// text but one digit in each.
 class IndexPrompt {
 public:
     // The prompt for `index` (0 to 2147483647) first.
     explicit IndexPrompt(std::int32_t index = 0)
     {
         write_decade(index / 10);
-        at_ = static_cast<std::size_t>(index % 10) * width_;
+        last_digit_ = static_cast<std::size_t>(index % 10);
     }
 
-    console::PaddedText text() const { return {decade_.data() + at_, width_}; }
+    // The prompts left in the decade of the index, its own among them.
+    std::size_t left_in_decade() const { return 10 - last_digit_; }
 
-    // On to the next index, which stays at most 2147483647.
-    void count_up()
+    // Writes the prompts of the next `count` indices (1 to left_in_decade())
+    // to `out` in one piece, and goes on to the index after them, which
+    // stays at most 2147483647.
+    template <class Out> void write(Out& out, std::size_t count)
     {
-        at_ += width_;
-        if (at_ == end_) {
+        out.write(console::PaddedText{decade_.data() + last_digit_ * width_, count * width_});
+        last_digit_ += count;
+        if (last_digit_ == 10) {
             next_decade();
         }
     }
-
-    // True when the index ends in 0: the ten prompts of its decade follow.
-    bool starts_a_decade() const { return at_ == 0; }
-
-    // The ten prompts from the index on, while it starts a decade.
-    console::PaddedText decade() const { return {decade_.data(), end_}; }
-
-    // On to the index ten on, while it starts a decade, which stays below
-    // 2147483640.
-    void skip_decade() { next_decade(); }
 
 private:
     static constexpr std::size_t widest = 14; // "a[2147483647]="
@@ -65,7 +60,6 @@ private:
         }
         const auto size = static_cast<std::size_t>(end - digits.data());
         width_ = size + 5;
-        end_ = 10 * width_;
         for (std::size_t last = 0; last < 10; ++last) {
             char* const prompt = decade_.data() + last * width_;
             prompt[0] = 'a';
@@ -75,7 +69,7 @@ private:
             prompt[3 + size] = ']';
             prompt[4 + size] = '=';
         }
-        at_ = 0;
+        last_digit_ = 0;
     }
 
     // The tens of the first prompt counted up in place, as a person counts,
@@ -99,23 +93,40 @@ private:
         }
         ++first[at];
         if (at == last_ten) { // nine decades in ten: the last digit of the tens alone
-            const char digit = first[last_ten];
-            for (char* copy = first + width_ + last_ten; copy < first + end_; copy += width_) {
-                *copy = digit;
-            }
-        } else {
-            for (char* copy = first + width_; copy < first + end_; copy += width_) {
-                std::copy(first + at, first + last_ten + 1, copy + at);
+            write_in_the_nine_others(first + last_ten, first[last_ten]);
+        } else { // the tens carried: the first prompt's head copied into the others
+            std::array<char, widest> head{};
+            std::copy(first, first + widest, head.begin());
+            for (std::size_t last = 1; last < 10; ++last) {
+                char* const prompt = first + last * width_;
+                std::copy(head.begin(), head.end(), prompt); // its own end is written next
+                prompt[width_ - 3] = static_cast<char>('0' + last);
             }
         }
-        at_ = 0;
+        last_digit_ = 0;
     }
 
-    // Room behind the ten for moves of 16 bytes that begin in them.
+    // Writes `digit` at the same place as `at` in each of the nine prompts
+    // after it, written out, as the one change nine decades in ten make.
+    void write_in_the_nine_others(char* at, char digit) const
+    {
+        const std::size_t w = width_;
+        at[w] = digit;
+        at[2 * w] = digit;
+        at[3 * w] = digit;
+        at[4 * w] = digit;
+        at[5 * w] = digit;
+        at[6 * w] = digit;
+        at[7 * w] = digit;
+        at[8 * w] = digit;
+        at[9 * w] = digit;
+    }
+
+    // The ten, and room behind them for the writer's moves past their end.
+    static_assert(10 * widest <= console::OutputBuffer::padding, "a decade is one move");
     std::array<char, 10 * widest + console::OutputBuffer::padding> decade_{};
-    std::size_t width_ = 0; // of one prompt
-    std::size_t end_ = 0;   // of the ten
-    std::size_t at_ = 0;    // where the prompt of the index begins
+    std::size_t width_ = 0;      // of one prompt
+    std::size_t last_digit_ = 0; // of the index: where its prompt is among the ten
 };
 
 } // namespace dialogue

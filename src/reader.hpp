@@ -2,6 +2,8 @@
 #pragma once
 
 #include "buffers.hpp"
+#include "least.hpp"
+#include "paths.hpp"
 #include "scan.hpp"
 
 #include <algorithm>
@@ -23,14 +25,15 @@ namespace console {
 // ended, every later read takes nothing and asks the source for nothing.
 //
 // The numbers that lie whole in the buffer are taken ahead by the block
-// stage (scan.hpp) along `path`, and handed out one by one; the exact rule
-// reads every other number. The widest path starts as SSE2 and asks the
-// processor for more once a whole block has been read.
+// stage (scan.hpp) along `path`, and handed out one by one or as a batch;
+// the exact rule reads every other number. The widest path starts as SSE2
+// and is settled (paths.hpp) once a whole block has been read.
 template <class Source> class Reader {
 public:
-    Reader(Source source, InputBuffer& buffer, scan::Path path = scan::Path::widest)
-        : source_(std::move(source)), block_(buffer.block()), path_(path),
-          take_(scan::function_of(path))
+    Reader(Source source, InputBuffer& buffer, paths::Path path = paths::Path::widest)
+        : source_(std::move(source)), block_(buffer.block()),
+          path_(path == paths::Path::widest ? path : paths::settled(path)),
+          kernels_(paths::kernels(path_))
     {
     }
 
@@ -58,6 +61,19 @@ public:
 
     // How many numbers the next reads hand out without asking the source.
     std::size_t ready() const { return taken_ - next_; }
+
+    // Hands out the next `count` numbers (1 to ready()) at once: the least
+    // of them if it is less than `bound`, with its place among them, as
+    // least::Least tells it.
+    least::Least take_below(std::size_t count, std::int32_t bound)
+    {
+        const least::Least least = kernels_.below(ahead_.data() + next_, count, bound);
+        next_ += count;
+        return least;
+    }
+
+    // The path the reader takes numbers along now.
+    paths::Path path() const { return path_; }
 
 private:
     bool read_slowly(std::int32_t& target)
@@ -98,12 +114,12 @@ private:
         if (pos_ == len_) {
             return false;
         }
-        if (path_ == scan::Path::widest && len_ == block_size) {
-            path_ = scan::widest();
-            take_ = scan::function_of(path_);
+        if (path_ == paths::Path::widest && len_ == block_size) {
+            path_ = paths::settled(path_);
+            kernels_ = paths::kernels(path_);
         }
         next_ = 0;
-        taken_ = take_(block_, pos_, len_, ahead_.data());
+        taken_ = kernels_.take(block_, pos_, len_, ahead_.data());
         return taken_ > 0;
     }
 
@@ -165,10 +181,10 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool stopped_ = false; // failed or ended: reads take nothing
-    scan::Path path_;
-    scan::Take take_;
-    std::array<std::int32_t, scan::room> ahead_; // numbers taken ahead
-    std::size_t next_ = 0;                       // the next of them to hand out
+    paths::Path path_;
+    paths::Kernels kernels_;
+    std::array<std::int32_t, scan::capacity> ahead_; // numbers taken ahead
+    std::size_t next_ = 0;                           // the next of them to hand out
     std::size_t taken_ = 0;
 };
 

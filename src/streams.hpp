@@ -43,7 +43,7 @@ private:
 class Input : public Reader<StandardInput> {
 public:
     Input(Output& out, InputBuffer& buffer)
-        : Reader(StandardInput{out}, buffer, scan::Path::CONSOLE_SCAN)
+        : Reader(StandardInput{out}, buffer, paths::Path::CONSOLE_SCAN)
     {
     }
 };

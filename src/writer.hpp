@@ -12,9 +12,9 @@
 
 namespace console {
 
-// A text whose storage may be read 15 bytes past its end, as the prompts are
-// kept: it is copied in moves of 16 bytes, and a prompt, of at most 16, in
-// one.
+// A text whose storage may be read `OutputBuffer::padding` bytes past its
+// end, as the prompts are kept: it is copied in moves of that many bytes,
+// which for a prompt or a decade of them is one.
 struct PaddedText {
     const char* data;
     std::size_t size; // at most a block
@@ -53,17 +53,23 @@ public:
 
     void write(PaddedText text)
     {
+        constexpr std::size_t move = OutputBuffer::padding;
+        if (text.size <= move && text.size <= block_size - used_) { // nearly always: one move
+            std::memcpy(buffer_ + used_, text.data, move);
+            used_ += text.size;
+            return;
+        }
         if (text.size > block_size - used_) {
             // The block is filled to its end first: a long run goes out in
-            // whole blocks, the ten prompts of a decade as much as one.
+            // whole blocks.
             const std::size_t part = block_size - used_;
             std::memcpy(buffer_ + used_, text.data, part);
             used_ = block_size;
             flush();
             text = {text.data + part, text.size - part};
         }
-        for (std::size_t at = 0; at < text.size; at += OutputBuffer::padding) {
-            std::memcpy(buffer_ + used_ + at, text.data + at, OutputBuffer::padding);
+        for (std::size_t at = 0; at < text.size; at += move) {
+            std::memcpy(buffer_ + used_ + at, text.data + at, move);
         }
         used_ += text.size;
     }

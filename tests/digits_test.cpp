@@ -6,11 +6,13 @@
 // where that would take minutes, the digit strings are a random sample.
 
 #include "digits.hpp"
-#include "scan.hpp"
+#include "paths.hpp"
+#include "reader_check.hpp"
 #include "setting.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -97,13 +99,30 @@ template <std::uint64_t (*value_of)(const char*, std::size_t)>
 testing::AssertionResult every_string_of(const Conversion& conversion, std::size_t count,
                                          std::mt19937_64& random);
 
+// The register forms take as the number the digits that end its window,
+// at most sixteen: the byte before them is made a blank here.
+template <std::uint64_t (*convert)(const char*)>
+std::uint64_t after_a_blank(const char* last, std::size_t count)
+{
+    std::array<char, 32> window{};
+    std::copy(last - 15, last + 1, window.begin() + 16);
+    if (count < 16) {
+        window[31 - count] = ' ';
+    }
+    return convert(window.data() + 31);
+}
+
 std::vector<Conversion> conversions()
 {
     std::vector<Conversion> all{{"in a word", console::digits::value_ending_at,
                                  every_string_of<console::digits::value_ending_at>}};
 #if CONSOLE_SCAN_X86
-    all.push_back({"in a register", console::scan::value_in_register,
-                   every_string_of<console::scan::value_in_register>});
+    constexpr auto sse2 = after_a_blank<console::paths::value_in_sse2>;
+    all.push_back({"in an SSE2 register", sse2, every_string_of<sse2>});
+    if (reader_check::processor_has_avx2()) {
+        constexpr auto avx2 = after_a_blank<console::paths::value_in_avx2>;
+        all.push_back({"in an AVX2 register", avx2, every_string_of<avx2>});
+    }
 #endif
     return all;
 }

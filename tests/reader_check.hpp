@@ -83,22 +83,35 @@ inline void fill_with_junk(console::InputBuffer& buffer, std::size_t used, std::
               static_cast<char>(seed % 5 == 4 ? '7' : kind[0]));
 }
 
+// True where the processor has what the AVX2 path needs, as the compiler's
+// own run-time library tells it, apart from the program's own question.
+inline bool processor_has_avx2()
+{
+#if CONSOLE_SCAN_X86
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+#else
+    return false;
+#endif
+}
+
 // The paths this processor can take, each with its name for messages.
 struct NamedPath {
     const char* name;
-    console::scan::Path path;
+    console::paths::Path path;
 };
 
 // Every one of them: one at a time on every processor, SSE2 on x86-64, and
 // AVX2 where the processor has it. Asked of the processor once.
 inline const std::vector<NamedPath>& paths()
 {
-    using console::scan::Path;
+    using console::paths::Path;
     static const std::vector<NamedPath> all = [] {
         std::vector<NamedPath> named{{"scalar", Path::scalar}};
 #if CONSOLE_SCAN_X86
         named.push_back({"SSE2", Path::sse2});
-        if (console::scan::widest() == Path::avx2) {
+        if (processor_has_avx2()) {
             named.push_back({"AVX2", Path::avx2});
         }
 #endif
@@ -119,7 +132,7 @@ inline console::InputBuffer& shared_buffer()
 // more); otherwise what differed first. `junk` chooses what the buffer
 // holds before the reads.
 inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces,
-                           console::scan::Path path = console::scan::Path::widest,
+                           console::paths::Path path = console::paths::Path::widest,
                            std::uint64_t junk = 0)
 {
     Feed feed{bytes, std::move(pieces)};

@@ -1,13 +1,15 @@
 // The reader's block stage in-process, along every path this processor
 // has (one number at a time on every processor, SSE2 and AVX2 on x86-64):
 // it must take every number that the rule reads plainly, as many at a time
-// as it may, and stop exactly where the rule reads a number otherwise,
-// whatever the bytes around the block. The reader's own tests hold what it
-// takes to the rule; these hold it to taking it, so that the exact rule is
-// left the few numbers it is there for.
+// as it may, stop exactly where the rule reads a number otherwise, whatever
+// the bytes around the block, and classify each chunk a bounded number of
+// times whatever the input. The reader's own tests hold what it takes to
+// the rule; these hold it to taking it, so that the exact rule is left the
+// few numbers it is there for.
 
 #include "buffers.hpp"
 #include "cases.hpp"
+#include "paths.hpp"
 #include "reader_check.hpp"
 #include "scan.hpp"
 #include "setting.hpp"
@@ -25,7 +27,7 @@
 
 namespace {
 
-using console::scan::Path;
+using console::paths::Path;
 
 using reader_check::paths;
 
@@ -50,13 +52,16 @@ std::vector<std::int32_t> read_plainly(const std::string& text)
     return values;
 }
 
-// Plain numbers: up to ten digits, the bounds among them, signed or not,
-// a blank apart or a sign right after the digits.
+// Plain numbers: up to ten digits, now and then zeros in front up to the
+// most the stage converts, the bounds among them, signed or not, a blank
+// apart or a sign right after the digits.
 std::string plain_numbers(std::size_t count, std::mt19937_64& random)
 {
     static constexpr std::string_view blanks = " \t\n\v\f\r";
-    static constexpr std::string_view odd[] = {"2147483647", "-2147483648", "+0",         "-0",
-                                               "0000000007", "-000000001",  "+2147483647"};
+    static constexpr std::string_view odd[] = {"2147483647",  "-2147483648",     "+0",
+                                               "-0",          "0000000007",      "-000000001",
+                                               "+2147483647", "000000000000042", "-0002147483648",
+                                               "00000000000"};
     std::string text;
     for (std::size_t n = 0; n < count; ++n) {
         std::string number;
@@ -83,24 +88,24 @@ std::string plain_numbers(std::size_t count, std::mt19937_64& random)
     return text + " ";
 }
 
-// Scans `text` to its end, `most` numbers at a time where it holds that
+// Scans `text` to its end, `batch` numbers at a time where it holds that
 // many, and checks every value.
 testing::AssertionResult takes_everything(Path path, const std::string& text, std::size_t offset,
                                           char junk)
 {
     const Block block(text, offset, junk);
     const std::vector<std::int32_t> want = read_plainly(text);
-    const console::scan::Take take = console::scan::function_of(path);
+    const console::paths::Take take = console::paths::kernels(path).take;
     std::vector<std::int32_t> got;
-    std::vector<std::int32_t> values(console::scan::room);
+    std::vector<std::int32_t> values(console::scan::capacity);
     std::size_t from = offset;
     while (got.size() < want.size()) {
         const std::size_t before = from;
         const std::size_t taken =
             take(block.buffer->block(), from, offset + text.size(), values.data());
         const std::size_t left = want.size() - got.size();
-        if (left <= console::scan::most ? taken != left
-                                        : taken < console::scan::most || taken > left) {
+        if (left <= console::scan::batch ? taken != left
+                                         : taken < console::scan::batch || taken > left) {
             return testing::AssertionFailure()
                    << "from " << before << " took " << taken << " of " << left << " numbers";
         }
@@ -149,7 +154,9 @@ struct Stop : testing_cases::Named {
 };
 
 // Where the rule reads a number otherwise, the block stage takes the
-// numbers before it and stops right after the last of them.
+// numbers before it and stops right after the last of them. A number of
+// more digits than the stage converts is one of them, whatever the limit.
+const std::string longest_zeros(console::scan::longest - 1, '0');
 const std::vector<Stop> stops{
     {{"letter"}, "1 22 -333 x 4 ", 3},
     {{"point"}, "1 22 3.5 4 ", 3},
@@ -157,7 +164,8 @@ const std::vector<Stop> stops{
     {{"sign_and_blank"}, "1 22 - 3 4 ", 2},
     {{"sign_at_the_end"}, "1 22 -", 2},
     {{"number_at_the_end"}, "1 22 333", 2},
-    {{"eleven_digits"}, "1 22 00000000003 4 ", 2},
+    {{"longest"}, "1 22 -" + longest_zeros + "3 4 ", 4},
+    {{"one_digit_too_many"}, "1 22 -0" + longest_zeros + "3 4 ", 2},
     {{"one_past_the_top"}, "1 22 2147483648 4 ", 2},
     {{"one_past_the_bottom"}, "1 22 -2147483649 4 ", 2},
     {{"nul_byte"}, std::string("1 22 \0 4 ", 9), 2},
@@ -191,9 +199,9 @@ TEST_P(ScanStops, Run)
             const std::size_t ahead = read_plainly(lead).size();
             const std::size_t offset = random() % 64;
             const Block block(text, offset, "9-+"[before % 3]);
-            std::vector<std::int32_t> values(console::scan::room);
+            std::vector<std::int32_t> values(console::scan::capacity);
             std::size_t from = offset;
-            const std::size_t taken = console::scan::function_of(path)(
+            const std::size_t taken = console::paths::kernels(path).take(
                 block.buffer->block(), from, offset + text.size(), values.data());
             ASSERT_EQ(taken, ahead + stop.taken) << name << ", " << ahead << " before";
             ASSERT_EQ(from - offset, end_of_run(text, taken)) << name;
@@ -207,9 +215,9 @@ TEST_CASES(ScanStops, stops);
 std::vector<std::int32_t> taken_from(Path path, const std::string& text, std::size_t from)
 {
     const Block block(text, 0, '-');
-    std::vector<std::int32_t> values(console::scan::room);
+    std::vector<std::int32_t> values(console::scan::capacity);
     const std::size_t taken =
-        console::scan::function_of(path)(block.buffer->block(), from, text.size(), values.data());
+        console::paths::kernels(path).take(block.buffer->block(), from, text.size(), values.data());
     values.resize(taken);
     return values;
 }
@@ -222,5 +230,72 @@ TEST(Scan, NothingBeforeWhereItStarts)
         EXPECT_EQ(taken_from(path, "-7 -8 9 ", 1), (std::vector<std::int32_t>{7, -8, 9})) << name;
     }
 }
+
+#if CONSOLE_SCAN_X86
+
+// The SSE2 policy, counting the chunks it classifies.
+struct Counting : console::scan::Sse2 {
+    static console::scan::Masks classify(const char* chunk)
+    {
+        ++chunks;
+        return Sse2::classify(chunk);
+    }
+    static inline std::size_t chunks = 0;
+};
+
+struct Work : testing_cases::Named {
+    std::string number; // the text of each number, a blank after it
+};
+
+// Shapes of input real files have, the numbers the stage leaves to the
+// exact rule among them.
+const std::vector<Work> shapes{
+    {{"plain"}, "-1234567890 "},
+    {{"padded_to_12"}, "000001234567 "},
+    {{"padded_to_20"}, "00000000000001234567 "},
+    {{"padded_to_70"}, std::string(69, '0') + "7 "},
+    {{"spaced_out"}, "42" + std::string(50, ' ')},
+    {{"plus_signs"}, "+1234 "},
+    {{"crlf"}, "-98765\r\n"},
+};
+
+class ScanWork : public testing::TestWithParam<Work> {};
+
+// The stage, with the exact rule reading each number it leaves, as the
+// reader runs them: every chunk of a block is classified at most a few
+// times, whatever the numbers, and not again for each number the exact rule
+// reads. A stage that finds a number it cannot take only after it has
+// classified the chunks behind it classifies them again for every such
+// number.
+TEST_P(ScanWork, EachChunkAFewTimes)
+{
+    std::string text;
+    while (text.size() + GetParam().number.size() < console::block_size) {
+        text += GetParam().number;
+    }
+    const Block block(text, 0, ' ');
+    std::vector<std::int32_t> values(console::scan::capacity);
+    Counting::chunks = 0;
+    std::size_t calls = 0;
+    std::size_t read = 0;
+    const std::size_t want = read_plainly(text).size();
+    for (std::size_t from = 0; read < want;) {
+        ++calls;
+        const std::size_t taken =
+            console::scan::take<Counting>(block.buffer->block(), from, text.size(), values.data());
+        read += taken;
+        if (taken == 0 || taken < console::scan::batch) { // the exact rule reads one
+            from = text.find_first_not_of("+-0123456789", text.find_first_of("0123456789", from));
+            ++read;
+        }
+    }
+    const std::size_t text_chunks = text.size() / console::scan::chunk_size + 1;
+    EXPECT_LE(Counting::chunks, text_chunks + 3 * calls)
+        << calls << " scans for " << want << " numbers in " << text_chunks << " chunks";
+}
+
+TEST_CASES(ScanWork, shapes);
+
+#endif
 
 } // namespace

@@ -160,6 +160,37 @@ TEST(Writer, EmptyTextsWriteNothing)
     EXPECT_EQ(sink.record.taken, "n=");
 }
 
+// Texts kept with room behind them (the prompts) go in by moves of a fixed
+// size: around the end of a block they fill it to its end, the rest starts
+// the next one, and nothing the moves carry past a text is sent.
+TEST(Writer, PaddedTextsAroundTheEndOfABlock)
+{
+    std::string kept(3 * console::OutputBuffer::padding, '#');
+    for (std::size_t at = 0; at < kept.size(); ++at) {
+        kept[at] = static_cast<char>('a' + at % 26);
+    }
+    for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{14},
+                                   std::size_t{140}, console::OutputBuffer::padding + 1}) {
+        for (std::size_t room = 0; room <= size + 1; ++room) {
+            const std::string before(console::block_size - room, '.');
+            Recorded sink;
+            sink.out.write(before);
+            sink.out.write(console::PaddedText{kept.data(), size});
+            Recorded alone; // the same, with nothing after it
+            alone.out.write(before);
+            alone.out.write(console::PaddedText{kept.data(), size});
+            alone.out.flush();
+            sink.out.write("n=");
+            sink.out.flush();
+            ASSERT_TRUE(sink.record.taken == before + kept.substr(0, size) + "n=")
+                << size << " bytes with room for " << room;
+            ASSERT_EQ(alone.record.offered[0],
+                      size >= room ? console::block_size : before.size() + size)
+                << size << " bytes with room for " << room << ": not filled to the end first";
+        }
+    }
+}
+
 TEST(Writer, StopsAfterTheSinkFails)
 {
     Recorded sink;

@@ -100,7 +100,7 @@ private:
 
 // What the dialogue writes on `input`, read along `path`, cut at `limit`.
 std::string project_dialogue(std::string_view input, std::vector<std::size_t> pieces,
-                             std::size_t limit, console::scan::Path path)
+                             std::size_t limit, console::paths::Path path)
 {
     static console::OutputBuffer output_buffer;
     reader_check::fill_with_junk(reader_check::shared_buffer(), input.size(), limit);
