@@ -11,11 +11,11 @@ namespace console {
 inline constexpr std::size_t block_size = 65536;
 
 // Standard output is gathered in the block of this buffer and written a
-// block at a time. A text may go in by moves of `padding` bytes (the ten
-// prompts of a decade fit one), the last of which may reach into the
-// padding behind the block; no write sends it out.
+// block at a time. A text may go in by moves of `padding` bytes, the last
+// of which may reach into the padding behind the block; no write sends it
+// out.
 struct OutputBuffer {
-    static constexpr std::size_t padding = 144;
+    static constexpr std::size_t padding = 128;
     std::array<char, block_size + padding> bytes;
 
     char* block() { return bytes.data(); }

@@ -16,11 +16,11 @@ namespace dialogue {
 inline constexpr std::string_view minimum_is = "minimul este ";
 inline constexpr std::string_view position_is = " si ordinul minimului este ";
 
-// The prompts of the next `count` indices, a decade's slice at a time.
+// The prompts of the next `count` indices, a slice of a run at a time.
 template <class Out> void write_prompts(IndexPrompt& prompt, Out& out, std::size_t count)
 {
     while (count > 0) {
-        const std::size_t here = std::min(count, prompt.left_in_decade());
+        const std::size_t here = std::min(count, prompt.left_in_run());
         prompt.write(out, here);
         count -= here;
     }
@@ -52,8 +52,8 @@ template <class In, class Out> void run(In& in, Out& out)
     // failed, nothing that follows can be seen, and the dialogue ends there.
     for (std::int32_t i = 1; i < n && !(in.stopped() && out.failed());) {
         const auto left = static_cast<std::size_t>(n - i);
-        if (in.stopped()) { // the values never come: the prompts alone, a decade at a time
-            const std::size_t count = std::min(left, prompt.left_in_decade());
+        if (in.stopped()) { // the values never come: the prompts alone, a run at a time
+            const std::size_t count = std::min(left, prompt.left_in_run());
             prompt.write(out, count);
             i += static_cast<std::int32_t>(count);
         } else if (in.ready() > 0) { // values read already: their prompts at once

@@ -9,124 +9,130 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace dialogue {
 
 inline constexpr std::string_view count_prompt = "n=";
 
-// The prompt of each value, from a given index on. The ten prompts of a
-// decade (the indices that differ in their last digit only) are kept side
-// by side, "a[120]=a[121]=...a[129]=": the prompts of several indices in a
-// row are one slice of them, and only a new decade writes them again, so
-// that a prompt costs no division and, nine times in ten, no change to any
-// text but one digit in each.
+// The prompt of each value, from a given index on. The prompts of a run of
+// indices of the same width are kept side by side: 0 to 9, 10 to 99, and
+// then each hundred, "a[1200]=a[1201]=...a[1299]=". The prompts of several
+// indices in a row are one slice of them, and only a new run changes them:
+// a new hundred changes one digit in each of its prompts, nine times in
+// ten, so that a prompt costs no division and about one byte written.
 class IndexPrompt {
 public:
     // The prompt for `index` (0 to 2147483647) first.
     explicit IndexPrompt(std::int32_t index = 0)
     {
-        write_decade(index / 10);
-        last_digit_ = static_cast<std::size_t>(index % 10);
+        const std::int32_t first = index < 10 ? 0 : index < 100 ? 10 : index / 100 * 100;
+        write_run(first);
+        at_ = static_cast<std::size_t>(index - first);
     }
 
-    // The prompts left in the decade of the index, its own among them.
-    std::size_t left_in_decade() const { return 10 - last_digit_; }
+    // The prompts left in the run of the index, its own among them.
+    std::size_t left_in_run() const { return size_ - at_; }
 
-    // Writes the prompts of the next `count` indices (1 to left_in_decade())
-    // to `out` in one piece, and goes on to the index after them, which
-    // stays at most 2147483647.
+    // Writes the prompts of the next `count` indices (1 to left_in_run()) to
+    // `out` in one piece, and goes on to the index after them; after the
+    // prompt of 2147483647, none is left.
     template <class Out> void write(Out& out, std::size_t count)
     {
-        out.write(console::PaddedText{decade_.data() + last_digit_ * width_, count * width_});
-        last_digit_ += count;
-        if (last_digit_ == 10) {
-            next_decade();
+        out.write(console::PaddedText{text_.data() + at_ * width_, count * width_});
+        at_ += count;
+        if (at_ == size_) {
+            next_run();
         }
     }
 
 private:
     static constexpr std::size_t widest = 14; // "a[2147483647]="
+    static constexpr std::size_t hundred = 100;
 
-    // The ten prompts of the decade `tens`: "a[", the tens and the last
-    // digit, "]=".
-    void write_decade(std::int32_t tens)
+    // The prompts in the run that starts at `first`: ten, ninety, or a
+    // hundred, but for the last, which ends at 2147483647.
+    static std::size_t run_size(std::int32_t first)
     {
-        std::array<char, 12> digits{};
-        char* end = digits.data();
-        if (tens > 0) {
-            end = std::to_chars(digits.data(), digits.data() + digits.size(), tens).ptr;
-        }
-        const auto size = static_cast<std::size_t>(end - digits.data());
-        width_ = size + 5;
-        for (std::size_t last = 0; last < 10; ++last) {
-            char* const prompt = decade_.data() + last * width_;
-            prompt[0] = 'a';
-            prompt[1] = '[';
-            std::memcpy(prompt + 2, digits.data(), size);
-            prompt[2 + size] = static_cast<char>('0' + last);
-            prompt[3 + size] = ']';
-            prompt[4 + size] = '=';
-        }
-        last_digit_ = 0;
+        constexpr std::int64_t end = std::int64_t{2147483647} + 1;
+        const std::int64_t size = first == 0 ? 10 : first == 10 ? 90 : std::int64_t{hundred};
+        return static_cast<std::size_t>(std::min(size, end - first));
     }
 
-    // The tens of the first prompt counted up in place, as a person counts,
-    // then copied into the nine others; past all nines the prompts grow by
-    // a digit and are written anew.
-    void next_decade()
+    // The prompts of the run that starts at `first`, written out in full.
+    void write_run(std::int32_t first)
     {
-        char* const first = decade_.data();
-        const std::size_t last_ten = width_ - 4; // the last digit of the tens
-        std::size_t at = last_ten;
+        first_ = first;
+        size_ = run_size(first);
+        char* prompt = text_.data();
+        for (std::int64_t index = first; index < first + static_cast<std::int64_t>(size_);
+             ++index) {
+            *prompt++ = 'a';
+            *prompt++ = '[';
+            prompt = std::to_chars(prompt, prompt + 10, index).ptr;
+            *prompt++ = ']';
+            *prompt++ = '=';
+        }
+        width_ = static_cast<std::size_t>(prompt - text_.data()) / size_;
+        at_ = 0;
+    }
+
+    // The hundreds of the first prompt counted up in place, as a person
+    // counts, and each digit that changed written into the others; past
+    // all nines the prompts grow by a digit and are written anew.
+    void next_run()
+    {
+        const std::int64_t next = std::int64_t{first_} + static_cast<std::int64_t>(size_);
+        if (next > 2147483647) { // past the largest index: no prompt is left
+            return;
+        }
+        if (size_ < hundred) {
+            write_run(static_cast<std::int32_t>(next));
+            return;
+        }
+        char* const first = text_.data();
+        const std::size_t last_hundred = width_ - 5; // the last digit of the hundreds
+        std::size_t at = last_hundred;
         while (at >= 2 && first[at] == '9') {
             first[at--] = '0';
         }
         if (at < 2) {
-            std::int32_t tens = 1;
-            for (std::size_t digit = 2; digit <= last_ten; ++digit) {
-                tens *= 10;
-            }
-            write_decade(tens);
+            write_run(static_cast<std::int32_t>(next));
             return;
         }
         ++first[at];
-        if (at == last_ten) { // nine decades in ten: the last digit of the tens alone
-            write_in_the_nine_others(first + last_ten, first[last_ten]);
-        } else { // the tens carried: the first prompt's head copied into the others
-            std::array<char, widest> head{};
-            std::copy(first, first + widest, head.begin());
-            for (std::size_t last = 1; last < 10; ++last) {
-                char* const prompt = first + last * width_;
-                std::copy(head.begin(), head.end(), prompt); // its own end is written next
-                prompt[width_ - 3] = static_cast<char>('0' + last);
-            }
+        for (std::size_t changed = at; changed <= last_hundred; ++changed) {
+            write_in_the_others(first + changed, first[changed]);
         }
-        last_digit_ = 0;
+        first_ = static_cast<std::int32_t>(next);
+        size_ = run_size(first_);
+        at_ = 0;
     }
 
-    // Writes `digit` at the same place as `at` in each of the nine prompts
-    // after it, written out, as the one change nine decades in ten make.
-    void write_in_the_nine_others(char* at, char digit) const
+    // Writes `digit` at the same place as `at` in each of the 99 prompts
+    // after it, nine in a row written out.
+    void write_in_the_others(char* at, char digit) const
     {
         const std::size_t w = width_;
-        at[w] = digit;
-        at[2 * w] = digit;
-        at[3 * w] = digit;
-        at[4 * w] = digit;
-        at[5 * w] = digit;
-        at[6 * w] = digit;
-        at[7 * w] = digit;
-        at[8 * w] = digit;
-        at[9 * w] = digit;
+        for (char* nine = at; nine < at + (hundred - 1) * w; nine += 9 * w) {
+            nine[w] = digit;
+            nine[2 * w] = digit;
+            nine[3 * w] = digit;
+            nine[4 * w] = digit;
+            nine[5 * w] = digit;
+            nine[6 * w] = digit;
+            nine[7 * w] = digit;
+            nine[8 * w] = digit;
+            nine[9 * w] = digit;
+        }
     }
 
-    // The ten, and room behind them for the writer's moves past their end.
-    static_assert(10 * widest <= console::OutputBuffer::padding, "a decade is one move");
-    std::array<char, 10 * widest + console::OutputBuffer::padding> decade_{};
-    std::size_t width_ = 0;      // of one prompt
-    std::size_t last_digit_ = 0; // of the index: where its prompt is among the ten
+    // A hundred, and room behind them for the writer's moves past their end.
+    std::array<char, hundred * widest + console::OutputBuffer::padding> text_{};
+    std::int32_t first_ = 0; // the index of the run's first prompt
+    std::size_t size_ = 0;   // the prompts in the run
+    std::size_t width_ = 0;  // of one prompt
+    std::size_t at_ = 0;     // the index's place in the run
 };
 
 } // namespace dialogue

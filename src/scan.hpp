@@ -1,28 +1,43 @@
 // The block stage of the reader: the numbers that lie whole in the bytes
-// read so far, taken at once.
+// read so far, taken at once. This is its one account; the reader
+// (reader.hpp) calls it and reads by the exact rule whatever it leaves.
 //
-// It runs in three steps:
+// It runs in three steps, each a function of its own:
 //   1. classify: each chunk of 64 bytes becomes three masks of one bit a
 //      byte, for its digits, its signs and its blanks (white space);
-//   2. scan: the masks of one chunk, with what the scanner carries over
-//      from the chunk before, become the ends of the numbers in it and
-//      whether the rule reads a number otherwise there; the ends are
-//      written out as places, without a branch for most chunks;
+//   2. scan: the masks of one chunk, and what the Scanner carries over from
+//      the chunk before, give the last digit of each number in the chunk
+//      and whether the rule reads a number otherwise there (a stop); the
+//      last digits are written out as places, eight without a branch;
 //   3. convert: each number is converted from the sixteen bytes that end at
-//      its last digit, two or four numbers at a time in vector registers.
+//      its last digit (its window): its digits are those after the last
+//      byte that is not one, combined by multiplying and adding neighbours
+//      in a vector register, two or four numbers at a time, with its sign
+//      and its range checked in the same registers.
+//
 // Numbers are taken in order up to the first that the rule reads in any
 // other way than "white space, at most one sign, at most `longest` digits":
 // a byte of another kind, a sign that is not right before a digit, a number
 // that runs into the end of the bytes read (more digits may follow), a
 // number of more digits, or one out of range. The scan stops in the chunk
-// where that number ends, so that a chunk is classified at most twice
-// whatever the input; the reader's exact rule reads that number, a byte at
-// a time, and the block stage goes on after it.
+// where that number ends, so that the chunks after it are classified only
+// when the stage goes on after it: each chunk a few times at most, whatever
+// the input. The reader's exact rule reads that number, a byte at a time.
+// A scan also ends, to keep its storage small, with the chunk in which it
+// has found `batch` numbers.
 //
-// Only steps 1 and 3 depend on the processor, through a policy: on x86-64,
-// SSE2 (which every such processor has) or AVX2, in vectors.hpp. Every other
-// processor takes the numbers one at a time with the eight-digit step
-// (digits.hpp), in take_scalar. paths.hpp chooses among them.
+// The windows and the byte before a number may lie before the block, and
+// the one-at-a-time path reads sixteen bytes from a number's first digit,
+// which may lie past the bytes read: the input buffer's padding (buffers.hpp)
+// is there for both. The chunks never leave the block. The byte before the
+// first number, used up already, is made a blank, so that nothing before
+// where a scan starts takes part.
+//
+// Steps 1 and 3 depend on the processor, through a policy: on x86-64, SSE2
+// (which every such processor has) or AVX2 (vectors.hpp holds both forms of
+// register). Every other processor takes the numbers one at a time with the
+// eight-digit step (digits.hpp), in take_scalar. paths.hpp chooses among
+// them, in one place.
 #pragma once
 
 #include "buffers.hpp"
@@ -34,6 +49,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if !defined(__GNUC__)
+#error "scan.hpp needs GCC or Clang: it counts bits with their builtins"
+#endif
+
 #if defined(__x86_64__)
 #define CONSOLE_SCAN_X86 1
 #include "vectors.hpp"
@@ -43,17 +62,18 @@
 
 namespace console::scan {
 
-// The most digits of a number the stage converts: the sixteen-byte window
-// that ends at its last digit holds them and the sign before them. A longer
-// one is left to the exact rule.
+// The most digits of a number the stage converts: its window holds them
+// and the sign before them. A longer one is left to the exact rule.
 inline constexpr std::size_t longest = 15;
 inline constexpr std::size_t window_size = 16;
 inline constexpr std::size_t chunk_size = 64;
 // A scan ends with the chunk in which it has found this many numbers.
 inline constexpr std::size_t batch = 192;
-// A chunk holds at most 32 numbers, the places of eight are written whatever
-// their number, and numbers are converted four at a time: room for all.
-inline constexpr std::size_t capacity = batch + chunk_size / 2 + 4;
+// The places and values one scan writes: fewer than `batch` before its
+// last chunk, which holds at most 32 numbers (and gets at least eight
+// places written), and up to three more to make the last group of four.
+inline constexpr std::size_t capacity = batch - 1 + chunk_size / 2 + 3;
+static_assert(longest < window_size && window_size == 16, "a window is one 128-bit lane");
 
 static_assert(block_size % chunk_size == 0, "chunks never leave the block");
 static_assert(block_size < (std::uint64_t{1} << 32), "places are 32-bit");
@@ -90,6 +110,13 @@ inline std::uint64_t bits_below(std::size_t count)
     return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - count);
 }
 
+// The bits of `x` moved up by `count` (1 to 63), the top bits of `before`,
+// the word of the chunk before, moved in below them.
+inline std::uint64_t moved_up(std::uint64_t x, std::uint64_t before, unsigned count)
+{
+    return (x << count) | (before >> (64 - count));
+}
+
 // Step 2: what the scanner carries from one chunk to the next, and the step
 // itself, a function of the masks alone.
 class Scanner {
@@ -106,17 +133,15 @@ public:
     {
         const std::uint64_t digits = chunk.digits;
         const std::uint64_t digit_after = (digits >> 1) | (next_digits << 63);
-        const std::uint64_t starts = digits & ~((digits << 1) | digit_before_);
+        const std::uint64_t starts = digits & ~moved_up(digits, before_.digits, 1);
         std::uint64_t ends = digits & ~digit_after;
         // Bytes of no kind the rule knows, a sign not right before a digit,
         // the end of a number too long to convert, and the last byte read,
         // after which more digits may follow.
         const std::uint64_t unknown = ~(digits | chunk.signs | chunk.blanks);
         const std::uint64_t lone_signs = chunk.signs & ~digit_after;
-        const std::uint64_t long_ends = ends & ~near_a_start(starts);
+        const std::uint64_t long_ends = ends & ~near_a_start(digits, starts);
         const std::uint64_t stops = unknown | lone_signs | long_ends | last_read;
-        digit_before_ = digits >> 63;
-        starts_before_ = starts >> (64 - (longest - 1));
         if (stops != 0) {
             ends &= (stops & (~stops + 1)) - 1; // the ends before the first stop
         }
@@ -124,25 +149,29 @@ public:
     }
 
 private:
-    // The bytes with a start among the `longest` bytes that end at them:
-    // those where a number of at most `longest` digits may end.
-    std::uint64_t near_a_start(std::uint64_t starts) const
+    // The bytes with a start among the `longest` bytes that end at them,
+    // where a number of at most `longest` digits may end: the starts spread
+    // over 2, 4, 8 and then 15 places, each spread reaching on from the
+    // chunk before.
+    std::uint64_t near_a_start(std::uint64_t digits, std::uint64_t starts)
     {
-        static_assert(longest == 15, "the bits are spread over fifteen places");
-        std::uint64_t near = starts | (starts << 1);
-        near |= near << 2;
-        near |= near << 4;
-        near |= near << 7;
-        // Bit j of the carry is a start `longest - 1 - j` bytes before this
-        // chunk, which reaches the bytes up to j: the bits up to the highest,
-        // none for none.
-        const std::uint64_t carried =
-            (~std::uint64_t{0} >> __builtin_clzll((starts_before_ << 1) | 1)) >> 1;
-        return near | carried;
+        static_assert(longest == 15, "the starts are spread over fifteen places");
+        const Spread spread{digits, starts, starts | moved_up(starts, before_.starts, 1)};
+        const std::uint64_t four = spread.two | moved_up(spread.two, before_.two, 2);
+        const std::uint64_t eight = four | moved_up(four, before_.four, 4);
+        const std::uint64_t near = eight | moved_up(eight, before_.eight, 7);
+        before_ = {spread.digits, spread.starts, spread.two, four, eight};
+        return near;
     }
 
-    std::uint64_t digit_before_ = 0;  // the chunk before ended in a digit
-    std::uint64_t starts_before_ = 0; // its starts among its last `longest - 1` bytes
+    struct Spread {
+        std::uint64_t digits;
+        std::uint64_t starts;
+        std::uint64_t two;
+        std::uint64_t four = 0;
+        std::uint64_t eight = 0;
+    };
+    Spread before_{0, 0, 0}; // of the chunk before
 };
 
 // The places of the set bits, plus `base`, from `out` on; returns the end
@@ -153,11 +182,11 @@ inline std::uint32_t* write_places(std::uint64_t bits, std::size_t base, std::ui
 {
     const auto at = static_cast<std::uint32_t>(base);
     std::uint32_t* const end = out + Policy::count(bits);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 6; ++i) {
         out[i] = at + Policy::lowest(bits);
         bits &= bits - 1;
     }
-    for (out += 8; out < end; ++out) {
+    for (out += 6; out < end; ++out) {
         *out = at + Policy::lowest(bits);
         bits &= bits - 1;
     }
@@ -176,26 +205,22 @@ inline std::size_t find_ends(const char* block, std::size_t from, std::size_t to
     chunk = {chunk.digits & ~before, chunk.signs & ~before, chunk.blanks | before};
     Scanner scanner;
     std::uint32_t* end = lasts;
-    for (;;) {
-        const std::size_t next_base = base + chunk_size;
-        const bool last_chunk = next_base >= to;
-        Masks next{0, 0, 0};
-        std::uint64_t last_read = 0;
-        if (last_chunk) {
-            const std::uint64_t read = bits_below(to - base);
-            chunk = {chunk.digits & read, chunk.signs & read, chunk.blanks | ~read};
-            last_read = std::uint64_t{1} << (to - 1 - base);
-        } else {
-            next = Policy::classify(block + next_base);
-        }
-        const Scanner::Marks marks = scanner.next(chunk, next.digits, last_read);
+    // Every chunk but the last, with the one after it, read in full.
+    for (; base + chunk_size < to; base += chunk_size) {
+        const Masks next = Policy::classify(block + base + chunk_size);
+        const Scanner::Marks marks = scanner.next(chunk, next.digits, 0);
         end = write_places<Policy>(marks.ends, base, end);
         if (marks.stopped || end - lasts >= static_cast<std::ptrdiff_t>(batch)) {
             return static_cast<std::size_t>(end - lasts);
         }
-        base = next_base;
         chunk = next;
     }
+    // The last: only its bytes read count, and the last of them stops.
+    const std::uint64_t read = bits_below(to - base);
+    chunk = {chunk.digits & read, chunk.signs & read, chunk.blanks | ~read};
+    const Scanner::Marks marks = scanner.next(chunk, 0, std::uint64_t{1} << (to - 1 - base));
+    end = write_places<Policy>(marks.ends, base, end);
+    return static_cast<std::size_t>(end - lasts);
 }
 
 // Takes the numbers of block[from, to) as the rule reads them into `values`:
@@ -219,8 +244,11 @@ inline std::size_t take(char* block, std::size_t& from, std::size_t to, std::int
 }
 
 // The same, a number at a time, without a vector unit: the digits counted
-// eight at a time and converted at once, for every processor.
-inline std::size_t take_scalar(char* block, std::size_t& from, std::size_t to, std::int32_t* values)
+// eight at a time and converted at once, for every processor. It reads
+// nothing before `from`, and so writes nothing there either.
+inline std::size_t
+take_scalar(char* block, // NOLINT(readability-non-const-parameter): as every path
+            std::size_t& from, std::size_t to, std::int32_t* values)
 {
     assert(from < to && to <= block_size);
     const char* p = block + from;
@@ -320,11 +348,11 @@ alignas(16) inline constexpr std::array<char, 2 * window_size> before_table{
 // register or-s each byte with those above it, for both at once.
 template <class V> inline Windows<V> before_the_numbers(const Windows<V>& window)
 {
-    const auto non_digits = [](V bytes) {
+    const auto non_digits = [](const V& bytes) {
         return V::less8(V::splat8(digit_limit - 1), V::add8(bytes, V::splat8(digit_shift)));
     };
     if constexpr (V::lanes == 1) {
-        const auto before = [&non_digits](V bytes) {
+        const auto before = [&non_digits](const V& bytes) {
             const auto digits = static_cast<std::uint32_t>(~V::mask8(non_digits(bytes)));
             const auto count = static_cast<std::size_t>(__builtin_clz(~(digits << 16)));
             return V::window(before_table.data() + count);
@@ -341,7 +369,7 @@ template <class V> inline Windows<V> before_the_numbers(const Windows<V>& window
 template <class V> inline V magnitudes(const Windows<V>& window, const Windows<V>& before)
 {
     const V zeros = V::splat8('0');
-    const auto fours = [&zeros](V bytes, V other) {
+    const auto fours = [&zeros](const V& bytes, const V& other) {
         const V pairs = V::pairs(V::but_not(V::sub8(bytes, zeros), other), digits::ten);
         return V::fold16(pairs, digits::weights(digits::hundred));
     };
@@ -357,7 +385,7 @@ template <class V> inline V magnitudes(const Windows<V>& window, const Windows<V
 template <class V> inline V negative(const Windows<V>& window, const Windows<V>& before)
 {
     const V minus = V::splat8('-');
-    const auto signs = [&minus](V bytes, V other) {
+    const auto signs = [&minus](const V& bytes, const V& other) {
         return V::sum_bytes(V::but_not(V::equal8(bytes, minus), V::bytes_down(other)));
     };
     return V::low_lanes(signs(window.low, before.low), signs(window.high, before.high));

@@ -51,9 +51,12 @@ struct V128 {
     // Each pair of bytes, first and second, as first * 10 + second in 16 bits.
     static V128 pairs(V128 d, std::int16_t ten)
     {
-        const V128 first = both(d, splat16(0xff));
-        return {
-            _mm_add_epi16(_mm_mullo_epi16(first.v, _mm_set1_epi16(ten)), _mm_srli_epi16(d.v, 8))};
+        // The bytes widened to 16 bits, multiplied and added in pairs, and
+        // narrowed again: SSE2 has no multiply-add of bytes.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i weights = _mm_set1_epi32((1 << 16) | ten);
+        return {_mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d.v, zero), weights),
+                                _mm_madd_epi16(_mm_unpackhi_epi8(d.v, zero), weights))};
     }
     // Each pair of 16-bit numbers as first * scale + second in 32 bits.
     static V128 fold16(V128 a, std::int32_t weights)

@@ -14,7 +14,7 @@ namespace console {
 
 // A text whose storage may be read `OutputBuffer::padding` bytes past its
 // end, as the prompts are kept: it is copied in moves of that many bytes,
-// which for a prompt or a decade of them is one.
+// one for a prompt.
 struct PaddedText {
     const char* data;
     std::size_t size; // at most a block
@@ -53,12 +53,6 @@ public:
 
     void write(PaddedText text)
     {
-        constexpr std::size_t move = OutputBuffer::padding;
-        if (text.size <= move && text.size <= block_size - used_) { // nearly always: one move
-            std::memcpy(buffer_ + used_, text.data, move);
-            used_ += text.size;
-            return;
-        }
         if (text.size > block_size - used_) {
             // The block is filled to its end first: a long run goes out in
             // whole blocks.
@@ -68,6 +62,9 @@ public:
             flush();
             text = {text.data + part, text.size - part};
         }
+        // Moves of a fixed size, which the compiler writes out as a few
+        // vector moves each.
+        constexpr std::size_t move = OutputBuffer::padding;
         for (std::size_t at = 0; at < text.size; at += move) {
             std::memcpy(buffer_ + used_ + at, text.data + at, move);
         }

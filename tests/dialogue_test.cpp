@@ -83,8 +83,9 @@ const std::vector<Case> cases{
     {{"ends_early"}, "3 5 6\n", prompts(3) + result(5, 1)},
     {{"ends_early_no_break"}, "4 3 -1", prompts(4) + result(-1, 2)},
     {{"ends_a_decade_early"}, "19 5 6", prompts(19) + result(5, 1)},
+    {{"ends_a_hundred_early"}, "250 5 6", prompts(250) + result(5, 1)},
 
-    // Values past the count are never read, also where they fill decades.
+    // Values past the count are never read, also where they fill a batch.
     {{"values_past_the_count"},
      "19 9 8 7 6 5 4 3 2 1 0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -10 -11 -12 -13 -14 -15",
      prompts(19) + result(-9, 19)},

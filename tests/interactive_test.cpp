@@ -92,7 +92,8 @@ TEST_P(Interactive, OneLine)
 
 // Values typed ahead are taken without waiting, but no further: the prompt
 // of the first value not yet typed is the last to arrive, also where the
-// values typed fill most of a decade of prompts.
+// values typed are a batch that crosses from one run of prompts to the
+// next (0 to 9, then 10 to 99).
 TEST_P(Interactive, TypedAhead)
 {
     EXPECT_EQ(session().receive(2, patience), "n=");

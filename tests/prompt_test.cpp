@@ -1,5 +1,6 @@
 // The prompts in-process: the index counted up as text reads as the index
-// written in decimal, one prompt, a decade or any run of them at a time.
+// written in decimal, one prompt, a run of the same width or any number of
+// them at a time.
 
 #include "dialogue.hpp"
 #include "prompt.hpp"
@@ -50,26 +51,49 @@ TEST(IndexPrompt, CountsUpInDecimal)
     }
 }
 
-// A decade's prompts at once are the prompts one by one, and the next
-// decade follows them, also where the index grows a digit.
-TEST(IndexPrompt, DecadesAtOnce)
+// The size of the run of prompts that starts at `first`.
+std::size_t run_from(std::int32_t first)
 {
-    for (const std::int32_t first : {0, 90, 990, 2147483620}) {
-        dialogue::IndexPrompt prompt(first);
-        for (std::int32_t tens = first; tens <= first + 10; tens += 10) {
-            ASSERT_EQ(prompt.left_in_decade(), 10U) << tens;
-            Text out;
-            prompt.write(out, 10);
-            ASSERT_EQ(out.text, prompts_from(tens, tens + 9));
+    return first == 0 ? 10 : first == 10 ? 90 : first == 2147483600 ? 48 : 100;
+}
+
+// Three runs from `first` at once, or up to 2147483647, each as long as it
+// should be and the prompts one by one.
+testing::AssertionResult runs_from(std::int32_t first)
+{
+    dialogue::IndexPrompt prompt(first);
+    std::int64_t index = first;
+    for (int run = 0; run < 3 && index <= 2147483647; ++run) {
+        const std::size_t size = prompt.left_in_run();
+        if (size != run_from(static_cast<std::int32_t>(index))) {
+            return testing::AssertionFailure() << "a run of " << size << " from " << index;
         }
         Text out;
-        prompt.write(out, 1);
-        ASSERT_EQ(out.text, "a[" + std::to_string(first + 20) + "]=");
+        prompt.write(out, size);
+        const auto last = static_cast<std::int32_t>(index + static_cast<std::int64_t>(size) - 1);
+        if (out.text != prompts_from(static_cast<std::int32_t>(index), last)) {
+            return testing::AssertionFailure() << "the run from " << index << ": " << out.text;
+        }
+        index = std::int64_t{last} + 1;
+    }
+    if (index > 2147483647 && prompt.left_in_run() != 0) {
+        return testing::AssertionFailure() << "a prompt past the largest index";
+    }
+    return testing::AssertionSuccess();
+}
+
+// A run's prompts at once (0 to 9, 10 to 99, then each hundred) are the
+// prompts one by one, and the next run follows them, also where the index
+// grows a digit, up to the largest index.
+TEST(IndexPrompt, RunsAtOnce)
+{
+    for (const std::int32_t first : {0, 10, 900, 999900, 2147483400}) {
+        EXPECT_TRUE(runs_from(first)) << "from " << first;
     }
 }
 
-// Runs of any length from any index, as the dialogue writes the prompts of
-// the values read already: a slice of a decade, whole decades, a slice.
+// Any number of prompts from any index, as the dialogue writes the prompts
+// of the values read already: a slice of a run, whole runs, a slice.
 TEST(IndexPrompt, RunsOfAnyLength)
 {
     std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));

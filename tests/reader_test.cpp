@@ -4,6 +4,9 @@
 //   MINIMUM_SEED=7 MINIMUM_READER_CASES=1000000 build/release/tests/minimum_tests
 //   --gtest_filter='Reader.*'
 
+#include "model.hpp"
+#include "paths.hpp"
+#include "pieces.hpp"
 #include "reader_check.hpp"
 #include "setting.hpp"
 
@@ -11,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -173,6 +177,64 @@ TEST(Reader, SplitAtEveryPlace)
             }
         }
     }
+}
+
+// The widest path is the processor's widest: AVX2 where the compiler's own
+// run-time library says the processor has it, SSE2 elsewhere on x86-64, a
+// number at a time on every other processor.
+TEST(Paths, WidestIsWhatTheProcessorHas)
+{
+    using console::paths::Path;
+#if CONSOLE_SCAN_X86
+    const Path widest = reader_check::processor_has_avx2() ? Path::avx2 : Path::sse2;
+#else
+    const Path widest = Path::scalar;
+#endif
+    EXPECT_EQ(console::paths::settled(Path::widest), widest);
+    EXPECT_EQ(console::paths::settled(Path::avx2), widest == Path::scalar ? Path::scalar : widest)
+        << "AVX2 where the processor has none";
+    EXPECT_EQ(console::paths::settled(Path::scalar), Path::scalar);
+}
+
+// Reads `input` through a reader along the widest path, in pieces of half
+// a block and a block, with the model beside it: the path must stay
+// `widest` until a whole block has come in one piece, and then be settled.
+testing::AssertionResult settles_after_a_whole_block(const std::string& input)
+{
+    using console::paths::Path;
+    testing_pieces::Feed feed{input, {console::block_size / 2, console::block_size}};
+    console::Reader<testing_pieces::Pieces> reader{testing_pieces::Pieces{feed},
+                                                   reader_check::shared_buffer()};
+    model::Input model(input);
+    bool whole_block = false; // delivered by one read
+    for (int read = 0; model.position() + 1 < input.size(); ++read) {
+        std::int32_t value = 0;
+        const bool stored = reader.read(value);
+        if (!stored || std::optional<std::int32_t>(value) != model.read()) {
+            return testing::AssertionFailure() << "read " << read << " differs from the model";
+        }
+        const bool settled = reader.path() == console::paths::settled(Path::widest);
+        if (reader.path() != Path::widest && !(settled && whole_block)) {
+            return testing::AssertionFailure() << "read " << read << " settled too soon";
+        }
+        whole_block = whole_block || feed.delivered - feed.last_start == console::block_size;
+    }
+    if (reader.path() != console::paths::settled(Path::widest)) {
+        return testing::AssertionFailure() << "never settled";
+    }
+    return testing::AssertionSuccess();
+}
+
+// The reader starts along SSE2, which costs no question to the processor,
+// and settles the widest path once a whole block has been read, reading on
+// without a break.
+TEST(Reader, SettlesTheWidestPathAfterAWholeBlock)
+{
+    std::string input;
+    for (int i = 0; input.size() < 3 * console::block_size; ++i) {
+        input += std::to_string(i * 7919 % 2000003 - 1000001) + (i % 5 == 0 ? "\n" : " ");
+    }
+    EXPECT_TRUE(settles_after_a_whole_block(input));
 }
 
 } // namespace
