@@ -45,6 +45,13 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     message(FATAL_ERROR "MINIMUM_STATIC builds with g++, whose libstdc++ headers it uses")
 endif()
 message(STATUS "musl: ${MINIMUM_MUSL_LIB}")
+# musl is linked into the program, and its licence asks that its notice go
+# with every copy: Debian's copyright file of the same musl-dev.
+set(MINIMUM_MUSL_NOTICE ${musl_usr}/share/doc/musl-dev/copyright CACHE FILEPATH
+    "musl's copyright and licence notice")
+if(NOT EXISTS ${MINIMUM_MUSL_NOTICE})
+    message(FATAL_ERROR "MINIMUM_STATIC needs musl's notice, ${MINIMUM_MUSL_NOTICE}: run cmake/fetch-musl ${platform_name}")
+endif()
 
 # What g++ itself knows: its C++ header folders and its own folder.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -x c++ -v /dev/null
@@ -71,5 +78,9 @@ target_compile_options(minimum PRIVATE -nostdinc ${includes} -fPIE)
 target_compile_options(minimum PRIVATE "-D__GLIBC_PREREQ(major,minor)=0")
 target_link_options(minimum PRIVATE -static LINKER:-pie LINKER:--no-dynamic-linker LINKER:-z,text -nostdlib
     ${MINIMUM_MUSL_LIB}/rcrt1.o ${MINIMUM_MUSL_LIB}/crti.o ${crtbeginS_o})
+# musl and libgcc in a group, as the compiler driver links them: libgcc's
+# helpers may call back into the C library (on 32-bit ARM, a division by
+# zero raises SIGFPE through musl's raise).
 target_link_libraries(minimum PRIVATE
-    ${MINIMUM_MUSL_LIB}/libc.a ${libgcc_a} ${crtendS_o} ${MINIMUM_MUSL_LIB}/crtn.o)
+    -Wl,--start-group ${MINIMUM_MUSL_LIB}/libc.a ${libgcc_a} -Wl,--end-group
+    ${crtendS_o} ${MINIMUM_MUSL_LIB}/crtn.o)

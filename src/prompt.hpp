@@ -65,15 +65,17 @@ private:
         first_ = first;
         size_ = run_size(first);
         char* prompt = text_.data();
-        for (std::int64_t index = first; index < first + static_cast<std::int64_t>(size_);
-             ++index) {
+        for (std::size_t at = 0; at < size_; ++at) {
+            const std::int32_t index = first + static_cast<std::int32_t>(at); // at most 2147483647
             *prompt++ = 'a';
             *prompt++ = '[';
             prompt = std::to_chars(prompt, prompt + 10, index).ptr;
             *prompt++ = ']';
             *prompt++ = '=';
+            if (at == 0) { // every prompt of the run is as wide as the first
+                width_ = static_cast<std::size_t>(prompt - text_.data());
+            }
         }
-        width_ = static_cast<std::size_t>(prompt - text_.data()) / size_;
         at_ = 0;
     }
 
