@@ -64,9 +64,10 @@ sections() {
         -e 's/^STARE DE IEȘIRE$/EXIT STATUS/' -e 's/^NOTE$/NOTES/'
 }
 
-# The numbers a manual page gives, sorted, each once.
+# The numbers a manual page gives, sorted, each once: not those of its
+# header, its comments and its fallback letters.
 numbers() {
-    grep -v '^\.TH' "$1" | grep -oE '[0-9]+' | sort -un
+    grep -vE '^\.TH|^\.\\"|fchar' "$1" | grep -oE '[0-9]+' | sort -un
 }
 
 case $mode in
@@ -81,10 +82,21 @@ manual)
     man=$scratch/prefix/share/man
     gzip -dc "$man/man1/minimum.1.gz" >"$scratch/en.1"
     gzip -dc "$man/ro/man1/minimum.1.gz" >"$scratch/ro.1"
-    # -ww turns on every warning, -k reads UTF-8, -z renders without printing.
+    # -ww turns on every warning, -k reads UTF-8, -z renders without printing:
+    # on a UTF-8 terminal, and on those without the Romanian letters, where
+    # each shows without its mark.
     for page in "$scratch/en.1" "$scratch/ro.1"; do
-        warnings=$(groff -k -ww -z -man -Tutf8 "$page" 2>&1)
-        [[ -z $warnings ]] || fail "$page: $warnings"
+        for device in utf8 latin1 ascii; do
+            warnings=$(groff -k -ww -z -man -T$device "$page" 2>&1)
+            [[ -z $warnings ]] || fail "$page on $device: $warnings"
+        done
+    done
+    # The Romanian page is not hyphenated: English rules split its words
+    # wrongly. At any width it reads as with hyphenation turned off.
+    for width in 40 47 53 61 67 72 80; do
+        cmp -s <(groff -k -man -Tutf8 -rLL=${width}n "$scratch/ro.1") \
+            <(groff -k -man -Tutf8 -rLL=${width}n -rHY=0 "$scratch/ro.1") ||
+            fail "the Romanian page is hyphenated at $width columns"
     done
     want=$(printf '%s\n' NAME SYNOPSIS DESCRIPTION EXAMPLE INPUT 'EXIT STATUS' NOTES)
     [[ $(sections "$scratch/en.1") == "$want" ]] || fail "English sections: $(sections "$scratch/en.1")"
@@ -98,6 +110,13 @@ manual)
     grep -q 'DESCRIPTION' <<<"$english" || fail "man -L C minimum: $english"
     grep -q 'DESCRIERE' <<<"$romanian" || fail "man -L ro minimum: $romanian"
     grep -q 'poziția' <<<"$romanian" || fail "man -L ro minimum lost the Romanian letters"
+    # In a C locale man says nothing on standard error, and the letters show
+    # without their marks.
+    for language in C ro; do
+        MANPATH=$man MANWIDTH=80 LC_ALL=C man -L $language minimum >"$scratch/c.txt" 2>"$scratch/c.err"
+        [[ ! -s $scratch/c.err ]] || fail "man -L $language minimum in a C locale: $(cat "$scratch/c.err")"
+    done
+    grep -q 'pozitia' "$scratch/c.txt" || fail "in a C locale the Romanian page lost its letters"
     ;;
 package)
     skip_without dpkg-deb dpkg-shlibdeps
@@ -177,10 +196,11 @@ tarball)
     tarball=$(build_package TGZ "$name.tar.gz")
     [[ -n $tarball ]] || fail "no $name.tar.gz"
     listed=$(tar -tzf "$tarball" | grep -v '/$' | sort)
-    want=$(printf '%s\n' "$name/LICENSE" "$name/README.txt" "$name/bin/minimum" \
+    want=$(printf '%s\n' "$name/LICENSE" "$name/LICENSE.musl" "$name/README.txt" "$name/bin/minimum" \
         "$name/share/man/man1/minimum.1.gz" "$name/share/man/ro/man1/minimum.1.gz" | sort)
     [[ $listed == "$want" ]] || fail "the tarball holds: $listed"
     tar -xzf "$tarball" -C "$scratch"
+    check_notices "$scratch/$name/LICENSE" "$scratch/$name/LICENSE.musl"
     check_program "${emulator[@]}" "$scratch/$name/bin/minimum"
     check_static_size "$scratch/$name/bin/minimum"
     check_manual "$scratch/$name/share/man"
