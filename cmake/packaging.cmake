@@ -1,8 +1,9 @@
 # What is installed, and the packages made of it:
 #   Windows      a zip to hand out: minimum.exe, a user note, the manual
-#                pages rendered to text and the licence, all in CR LF
+#                pages rendered to text, the licence and the mingw-w64
+#                runtime's notice, all Windows text files
 #   static       a tarball for any Linux: the program, its manual pages, a
-#                user note and the licence
+#                user note, the licence and musl's notice
 #   other Linux  the program with its manual pages and documents, as a Debian
 #                package (lintian-clean) and an RPM (rpmlint-clean)
 # Each archive is the same bytes from the same sources, wherever and whenever
@@ -73,14 +74,38 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-    # Windows text files end their lines in CR LF, as Notepad expects.
+    # Windows text files end their lines in CR LF, as Notepad expects; those
+    # that are not ASCII are UTF-16 with a byte order mark, which Notepad,
+    # the command prompt's type and PowerShell's Get-Content all read as
+    # they are, where UTF-8 without one comes out garbled in the last two.
     install(TARGETS minimum RUNTIME DESTINATION .)
     configure_file(${packaging}/windows/README.txt ${generated}/README.txt
         @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE ${generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
-    # The manual pages as plain text, for a system without man: the English
-    # one as ASCII, the Romanian one as UTF-8, for its letters.
+    # windows_text(NAME SOURCE COMMAND...): the output of COMMAND, which
+    # reads SOURCE, as the Windows text NAME in the zip.
+    set(text_script ${packaging}/windows/text.sh)
+    function(windows_text name source)
+        add_custom_command(OUTPUT ${generated}/${name}
+            COMMAND ${ARGN} | sh ${text_script} ${generated}/${name}
+            DEPENDS ${source} ${text_script}
+            VERBATIM)
+        set(windows_texts ${windows_texts} ${generated}/${name} PARENT_SCOPE)
+    endfunction()
+    # The program carries the mingw-w64 runtime, linked in statically, whose
+    # licence asks that its notice go with every copy; GCC's own runtime
+    # library asks nothing of a program built with it.
+    set(MINIMUM_MINGW_NOTICE /usr/share/doc/mingw-w64-x86-64-dev/copyright CACHE FILEPATH
+        "The copyright and licence notice of the mingw-w64 runtime")
+    if(NOT EXISTS ${MINIMUM_MINGW_NOTICE})
+        message(FATAL_ERROR "the zip needs the mingw-w64 runtime's notice: "
+            "set MINIMUM_MINGW_NOTICE to it (Debian's mingw-w64-x86-64-dev has it)")
+    endif()
+    windows_text(LICENSE.mingw-w64.txt ${MINIMUM_MINGW_NOTICE} cat ${MINIMUM_MINGW_NOTICE})
+    # The manual pages as plain text, for a system without man, which they
+    # are told (-rwindows=1), with blank lines squeezed into one, as man
+    # shows a page.
     find_program(MINIMUM_GROFF groff)
     if(MINIMUM_GROFF)
         foreach(page minimum:man/minimum.1:ascii minimum.ro:man/ro/minimum.1:utf8)
@@ -88,20 +113,15 @@ if(WIN32)
             list(GET page 0 name)
             list(GET page 1 source)
             list(GET page 2 device)
-            # Blank lines squeezed into one, as man shows the page.
-            add_custom_command(OUTPUT ${generated}/${name}.txt
-                COMMAND ${MINIMUM_GROFF} -k -man -T${device} -P-cbou
-                    ${PROJECT_SOURCE_DIR}/${source} | cat -s > ${generated}/${name}.lf
-                COMMAND sed "s/$/\r/" ${generated}/${name}.lf > ${generated}/${name}.txt
-                DEPENDS ${PROJECT_SOURCE_DIR}/${source}
-                VERBATIM)
-            list(APPEND texts ${generated}/${name}.txt)
+            windows_text(${name}.txt ${PROJECT_SOURCE_DIR}/${source}
+                ${MINIMUM_GROFF} -k -man -T${device} -rwindows=1 -P-cbou
+                    ${PROJECT_SOURCE_DIR}/${source} | cat -s)
         endforeach()
-        add_custom_target(manual_text ALL DEPENDS ${texts})
-        install(FILES ${texts} DESTINATION .)
     else()
         message(STATUS "groff not found: the zip carries no manual")
     endif()
+    add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
+    install(FILES ${windows_texts} DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(MINIMUM_PACKAGE_FILE_NAME minimum-${PROJECT_VERSION}-${windows_arch_${processor}})
     set(CPACK_PACKAGE_FILE_NAME ${MINIMUM_PACKAGE_FILE_NAME})
@@ -156,6 +176,8 @@ add_custom_target(compressed_manuals ALL DEPENDS ${manuals})
 if(MINIMUM_STATIC)
     configure_file(${packaging}/linux/README.txt.in ${generated}/README.txt @ONLY)
     install(FILES ${generated}/README.txt LICENSE DESTINATION .)
+    # The program holds musl, linked in: its notice goes with it.
+    install(FILES ${MINIMUM_MUSL_NOTICE} DESTINATION . RENAME LICENSE.musl)
     set(CPACK_GENERATOR TGZ)
     # Named for the processor as `uname -m` names it.
     set(CPACK_PACKAGE_FILE_NAME minimum-${PROJECT_VERSION}-linux-${platform_machine})
