@@ -2,6 +2,8 @@
 # the one place where each is kept:
 #   cmake -P cmake/info.cmake version
 #       the version (cmake/version.cmake)
+#   cmake -P cmake/info.cmake description
+#       the one-line description (cmake/version.cmake)
 #   cmake -P cmake/info.cmake platforms [cross] COLUMN...
 #       the given columns of cmake/platforms.txt, a line per platform, in
 #       the list's order; with `cross`, only the cross-built ones
@@ -22,6 +24,8 @@ list(POP_FRONT words query)
 set(text "")
 if(query STREQUAL "version" AND NOT words)
     set(text "${MINIMUM_VERSION}\n")
+elseif(query STREQUAL "description" AND NOT words)
+    set(text "${MINIMUM_DESCRIPTION}\n")
 elseif(query STREQUAL "platforms" AND words)
     set(cross_only OFF)
     if(words MATCHES "^cross(;|$)")
@@ -46,6 +50,7 @@ elseif(query STREQUAL "platforms" AND words)
         string(APPEND text "${line}\n")
     endforeach()
 else()
-    message(FATAL_ERROR "usage: cmake -P cmake/info.cmake version | platforms [cross] COLUMN...")
+    message(FATAL_ERROR
+        "usage: cmake -P cmake/info.cmake version | description | platforms [cross] COLUMN...")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${text}")

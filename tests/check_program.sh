@@ -21,6 +21,15 @@ check_program() {
     fi
 }
 
+# check_notices LICENSE MUSL: LICENSE is the program's licence and MUSL the
+# notice of musl, which a static program holds: its copyright and the text
+# of its licence, which asks that they go with every copy.
+check_notices() {
+    cmp -s "$1" "$(dirname "${BASH_SOURCE[0]}")/../LICENSE" || fail "$1 is not the program's licence"
+    grep -q 'Upstream-Name: musl' "$2" && grep -q 'Rich Felker' "$2" &&
+        grep -q 'Permission is hereby granted' "$2" || fail "$2 is not musl's notice"
+}
+
 # check_alone ROOT [QEMU]: ROOT holds the program, `minimum`, and nothing
 # else, no loader, no library, no /dev, no /proc; it runs there as
 # check_program checks it: under QEMU (a qemu-user program) with ROOT as

@@ -2,10 +2,12 @@
 # Checks the release's container image archive beside the static tarballs
 # it was made from: one image for each line of cmake/platforms.txt, under
 # its OCI platform, each with one layer that holds the static program of
-# that processor, byte for byte, and nothing else, as its entry point. Then
-# loads it with podman and runs the image of this machine's processor: the
-# dialogue, and a closed standard input. Where no container runtime can run
-# here, that part says so and is skipped.
+# that processor, byte for byte, as its entry point, with its licences and
+# nothing else, run as a user who is not root; each image and the index
+# carry the standard annotations, and nothing untrue (no base image, no
+# shell that made it). Then loads it with podman and runs the image of this
+# machine's processor: the dialogue, and a closed standard input. Where no
+# container runtime can run here, that part says so and is skipped.
 #   tests/image_test.sh DIST/minimum-VERSION-oci-image.tar
 set -euo pipefail
 shopt -s inherit_errexit
@@ -30,6 +32,25 @@ done
     fail "the image is not named minimum:$version"
 index=$(blob "$(jq -r '.manifests[0].digest' "$layout/index.json")")
 
+# annotated WHAT JSON: the annotations of JSON name the image, its version,
+# licence, sources, revision and date; none names a base image.
+annotated() {
+    local key value
+    for key in title description version licenses source revision created; do
+        value=$(jq -r --arg k "org.opencontainers.image.$key" '.annotations[$k] // ""' "$2")
+        [[ -n $value ]] || fail "$1: no org.opencontainers.image.$key"
+    done
+    [[ $(jq -r '.annotations["org.opencontainers.image.title"]' "$2") == minimum &&
+        $(jq -r '.annotations["org.opencontainers.image.version"]' "$2") == "$version" &&
+        $(jq -r '.annotations["org.opencontainers.image.licenses"]' "$2") == MIT ]] ||
+        fail "$1: annotated $(jq -c '.annotations' "$2")"
+    jq -r '.annotations["org.opencontainers.image.created"]' "$2" |
+        grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$' || fail "$1: not dated as RFC 3339"
+    ! jq -e '.annotations | keys[] | select(startswith("org.opencontainers.image.base."))' "$2" >/dev/null ||
+        fail "$1: names a base image: $(jq -c '.annotations' "$2")"
+}
+annotated "the index" "$index"
+
 while read -r name machine oci; do
     architecture=${oci%%/*}
     variant=
@@ -43,16 +64,22 @@ while read -r name machine oci; do
     [[ $(jq -c '.config.Entrypoint' "$config") == '["/minimum"]' ]] || fail "$name: entry point $(jq -c '.config.Entrypoint' "$config")"
     [[ $(jq -r '.architecture + "/" + (.variant // "")' "$config") == "$architecture/$variant" ]] ||
         fail "$name: the image's configuration is not for linux/$oci"
+    [[ $(jq -r '.config.User' "$config") == 65534:65534 ]] || fail "$name: runs as '$(jq -r '.config.User' "$config")'"
+    ! jq -e '.history[]?.created_by | select(test("/bin/sh"))' "$config" >/dev/null ||
+        fail "$name: its history tells of a shell: $(jq -c '.history' "$config")"
+    annotated "$name" "$manifest"
     [[ $(jq '.layers | length' "$manifest") -eq 1 ]] || fail "$name: more than one layer"
     layer=$(blob "$(jq -r '.layers[0].digest' "$manifest")")
-    [[ $(tar -tzf "$layer") == minimum ]] || fail "$name: the layer holds $(tar -tzf "$layer")"
+    files=$(tar -tzf "$layer" | grep -v '/$' | sort | tr '\n' ' ')
+    [[ $files == "licenses/minimum licenses/musl minimum " ]] || fail "$name: the layer holds $files"
     mkdir -p "$scratch/$name/layer" "$scratch/$name/tarball"
     tar -xzf "$layer" -C "$scratch/$name/layer"
     tar -xzf "$dist/minimum-$version-linux-$machine.tar.gz" -C "$scratch/$name/tarball" \
         --strip-components=2 "minimum-$version-linux-$machine/bin/minimum"
     cmp "$scratch/$name/layer/minimum" "$scratch/$name/tarball/minimum" ||
         fail "$name: the image's program is not the static tarball's"
-    echo "$name: linux/$oci holds its static program alone"
+    check_notices "$scratch/$name/layer/licenses/minimum" "$scratch/$name/layer/licenses/musl"
+    echo "$name: linux/$oci holds its static program and its licences alone"
 done < <(platform_columns "$root" name machine oci)
 [[ $(jq '.manifests | length' "$index") -eq $(platform_columns "$root" name | wc -l) ]] ||
     fail "the index holds images for other platforms too"

@@ -5,8 +5,10 @@
 # each one the list marks, of that processor, rpmlint-clean, installed into
 # an empty rpm root, where it runs; the static program of each, a hardened
 # static-pie for the same processor as the Debian package, at most 64 KiB,
-# run alone with an empty root; the container image (tests/image_test.sh);
-# and the source tarball holding exactly the tracked files.
+# run alone with an empty root, with musl's notice beside it; the Windows
+# zip with the mingw-w64 runtime's; the container image
+# (tests/image_test.sh); the maintainer every package names; and the source
+# tarball holding exactly the tracked files.
 #   tests/release_test.sh
 set -euo pipefail
 shopt -s inherit_errexit
@@ -16,6 +18,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$root/tests/check_program.sh"
 version=$(project_version "$root")
+: "${MINIMUM_MAINTAINER:?the maintainer the release was made for}"
 
 cd "$dist"
 sha256sum --check SHA256SUMS
@@ -66,6 +69,7 @@ while read -r name triple runner machine rpm; do
     [[ $(processor_of "$static_program") == "$(processor_of "$packaged")" ]] ||
         fail "$tarball.tar.gz holds a program for another processor than $deb: $(processor_of "$static_program")"
     check_static_size "$static_program"
+    check_notices "$scratch/$tarball/LICENSE" "$scratch/$tarball/LICENSE.musl"
     empty=$scratch/empty-$name
     mkdir "$empty"
     cp "$static_program" "$empty/minimum"
@@ -90,6 +94,24 @@ while read -r name triple runner machine rpm; do
 done < <(platform_columns "$root" name triple runner machine rpm)
 
 bash "$root/tests/image_test.sh" "$dist/minimum-$version-oci-image.tar"
+
+zip=minimum-$version-win64
+unzip -q "$zip.zip" -d "$scratch/zip" "$zip/LICENSE.txt" "$zip/LICENSE.mingw-w64.txt"
+tail -c +3 "$scratch/zip/$zip/LICENSE.mingw-w64.txt" | iconv -f UTF-16LE -t UTF-8 |
+    grep -q 'Redistributions in binary form' || fail "$zip.zip: no notice of the mingw-w64 runtime"
+
+# Every package names the maintainer the release was made for, and a trial
+# says so.
+while read -r name machine rpm; do
+    deb=minimum_${version}_$name.deb
+    [[ $(dpkg-deb -f "$deb" Maintainer) == "$MINIMUM_MAINTAINER" ]] ||
+        fail "$deb names $(dpkg-deb -f "$deb" Maintainer), not $MINIMUM_MAINTAINER"
+    if [[ $rpm == yes ]]; then
+        package=minimum-$version-1.$machine.rpm
+        [[ $(rpm -qp --qf '%{PACKAGER}' "$package") == "$MINIMUM_MAINTAINER" ]] ||
+            fail "$package names $(rpm -qp --qf '%{PACKAGER}' "$package")"
+    fi
+done < <(platform_columns "$root" name machine rpm)
 
 listed=$(tar -tzf "minimum-$version.tar.gz" | grep -v '/$' | sed "s|^minimum-$version/||" | LC_ALL=C sort)
 tracked=$(git -C "$root" ls-files | LC_ALL=C sort)

@@ -25,6 +25,8 @@ for clone in "$first" "$second"; do
         cp -a "$root/build/musl" "$clone/build/musl"
     fi
 done
+# A trial release, unless a maintainer is named.
+export MINIMUM_MAINTAINER=${MINIMUM_MAINTAINER:-"Trial release <trial@example.invalid>"}
 (cd "$first" && packaging/dist >/dev/null)
 sleep 3
 (cd "$second" && umask 002 && packaging/dist >/dev/null)
