@@ -6,7 +6,7 @@
 # relocations and reads its own path from /proc.
 #
 # musl is Debian's musl-dev of the platform's architecture, which
-# cmake/fetch-musl unpacks into build/musl/NAME/; for this machine's own
+# cmake/fetch unpacks into build/musl/NAME/; for this machine's own
 # processor, Debian's musl-tools, installed, serves as well.
 #
 # - musl-gcc is a C driver, and its settings file turns -static-pie into a
@@ -29,7 +29,7 @@ if(NOT platform_name)
     set(platform_name amd64)
 endif()
 set(MINIMUM_MUSL_ROOT ${PROJECT_SOURCE_DIR}/build/musl/${platform_name} CACHE PATH
-    "Where musl-dev of the platform is unpacked (cmake/fetch-musl)")
+    "Where musl-dev of the platform is unpacked (cmake/fetch musl)")
 file(GLOB musl_lib LIST_DIRECTORIES true ${MINIMUM_MUSL_ROOT}/usr/lib/*-linux-musl*)
 if(NOT musl_lib AND NOT CMAKE_CROSSCOMPILING)
     file(GLOB musl_lib LIST_DIRECTORIES true /usr/lib/${CMAKE_SYSTEM_PROCESSOR}-linux-musl*)
@@ -39,7 +39,7 @@ get_filename_component(musl_usr "${musl_lib}/../.." ABSOLUTE)
 set(MINIMUM_MUSL_INCLUDE ${musl_usr}/include/${musl_triple} CACHE PATH "musl's headers")
 set(MINIMUM_MUSL_LIB ${musl_lib} CACHE PATH "musl's libc.a and start files")
 if(NOT musl_lib OR NOT EXISTS ${MINIMUM_MUSL_LIB}/rcrt1.o OR NOT EXISTS ${MINIMUM_MUSL_INCLUDE}/stdio.h)
-    message(FATAL_ERROR "MINIMUM_STATIC needs musl for ${platform_name}: run cmake/fetch-musl ${platform_name}")
+    message(FATAL_ERROR "MINIMUM_STATIC needs musl for ${platform_name}: run cmake/fetch musl ${platform_name}")
 endif()
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     message(FATAL_ERROR "MINIMUM_STATIC builds with g++, whose libstdc++ headers it uses")
@@ -50,7 +50,7 @@ message(STATUS "musl: ${MINIMUM_MUSL_LIB}")
 set(MINIMUM_MUSL_NOTICE ${musl_usr}/share/doc/musl-dev/copyright CACHE FILEPATH
     "musl's copyright and licence notice")
 if(NOT EXISTS ${MINIMUM_MUSL_NOTICE})
-    message(FATAL_ERROR "MINIMUM_STATIC needs musl's notice, ${MINIMUM_MUSL_NOTICE}: run cmake/fetch-musl ${platform_name}")
+    message(FATAL_ERROR "MINIMUM_STATIC needs musl's notice, ${MINIMUM_MUSL_NOTICE}: run cmake/fetch musl ${platform_name}")
 endif()
 
 # What g++ itself knows: its C++ header folders and its own folder.

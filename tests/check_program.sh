@@ -30,16 +30,17 @@ check_notices() {
         grep -q 'Permission is hereby granted' "$2" || fail "$2 is not musl's notice"
 }
 
-# check_alone ROOT [QEMU]: ROOT holds the program, `minimum`, and nothing
-# else, no loader, no library, no /dev, no /proc; it runs there as
-# check_program checks it: under QEMU (a qemu-user program) with ROOT as
-# the root its files are looked up in, or else with ROOT as its own root.
-# Returns 77, having run nothing, where neither root nor user namespaces
-# give it an empty root.
+# check_alone ROOT [QEMU...]: ROOT holds the program, `minimum`, and
+# nothing else, no loader, no library, no /dev, no /proc; it runs there as
+# check_program checks it: under QEMU (a qemu-user command, its -cpu among
+# its options) with ROOT as the root its files are looked up in, or else
+# with ROOT as its own root. Returns 77, having run nothing, where neither
+# root nor user namespaces give it an empty root.
 check_alone() {
-    local root=$1 qemu=${2-}
-    if [[ -n $qemu ]]; then
-        check_program "$qemu" -L "$root" "$root/minimum"
+    local root=$1
+    shift
+    if (($#)); then
+        check_program "$@" -L "$root" "$root/minimum"
     elif [[ $(id -u) -eq 0 ]]; then
         check_program unshare --root="$root" /minimum
     elif unshare --user --map-root-user true 2>/dev/null; then

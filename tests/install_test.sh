@@ -213,10 +213,19 @@ empty-root)
     root=$scratch/root
     mkdir "$root"
     cp "$scratch/prefix/bin/minimum" "$root/minimum"
-    qemu=
-    [[ ${emulator[0]-} == qemu-* ]] && qemu=${emulator[0]}
+    # The emulator's command, but for the root it looks files up in.
+    qemu=()
+    if [[ ${emulator[0]-} == qemu-* ]]; then
+        for ((word = 0; word < ${#emulator[@]}; ++word)); do
+            if [[ ${emulator[word]} == -L ]]; then
+                ((++word))
+                continue
+            fi
+            qemu+=("${emulator[word]}")
+        done
+    fi
     status=0
-    check_alone "$root" "$qemu" || status=$?
+    check_alone "$root" "${qemu[@]}" || status=$?
     if ((status == 77)); then
         echo "skipped: neither root nor user namespaces, so no empty root" >&2
         exit 77

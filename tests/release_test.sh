@@ -39,7 +39,7 @@ processor_of() {
     readelf -hW "$1" | grep -E '^ *(Class|Data|Machine|Flags):' | sed 's/  */ /g'
 }
 
-while read -r name triple runner machine rpm; do
+while read -r name triple runner qemu_user cpu machine rpm; do
     deb=minimum_${version}_$name.deb
     [[ $(dpkg-deb -f "$deb" Architecture) == "$name" ]] || fail "$deb: architecture $(dpkg-deb -f "$deb" Architecture)"
     dpkg-deb -x "$deb" "$scratch/$name"
@@ -48,12 +48,16 @@ while read -r name triple runner machine rpm; do
     check_elf_hardening "$packaged"
 
     # What runs a dynamic program of this processor here: itself, the
-    # cross tree's loader, or qemu-user; a static one needs no loader.
-    qemu=
+    # cross tree's loader, or qemu-user as its oldest processor; a static
+    # one needs no loader.
+    qemu=()
     case $runner in
     native) dynamic=() ;;
     loader) dynamic=(/usr/"$triple"/lib/ld-linux*.so.* --library-path /usr/"$triple"/lib) ;;
-    *) dynamic=("$runner" -L /usr/"$triple") qemu=$runner ;;
+    *)
+        qemu=("$qemu_user" -cpu "$cpu")
+        dynamic=("${qemu[@]}" -L /usr/"$triple")
+        ;;
     esac
     runs_here=1
     if [[ $runner == loader ]] && ! "${dynamic[@]}" --help >/dev/null 2>&1; then
@@ -74,7 +78,7 @@ while read -r name triple runner machine rpm; do
     mkdir "$empty"
     cp "$static_program" "$empty/minimum"
     if [[ -n $runs_here ]]; then
-        check_alone "$empty" "$qemu" || echo "$name: not run alone: no empty root here"
+        check_alone "$empty" "${qemu[@]}" || echo "$name: not run alone: no empty root here"
     fi
 
     if [[ $rpm == yes ]]; then
@@ -91,7 +95,7 @@ while read -r name triple runner machine rpm; do
         fi
     fi
     echo "$name: checked"
-done < <(platform_columns "$root" name triple runner machine rpm)
+done < <(platform_columns "$root" name triple runner qemu cpu machine rpm)
 
 bash "$root/tests/image_test.sh" "$dist/minimum-$version-oci-image.tar"
 

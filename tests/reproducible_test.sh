@@ -18,7 +18,7 @@ first=$scratch/a
 second=$other/the-second-clone/at/a/deeper/path
 git clone --quiet "$root" "$first"
 git clone --quiet "$root" "$second"
-# The musl both take, fetched once (cmake/fetch-musl).
+# The musl both take, fetched once (cmake/fetch musl).
 for clone in "$first" "$second"; do
     if [[ -d $root/build/musl ]]; then
         mkdir -p "$clone/build"
