@@ -10,7 +10,8 @@ namespace console {
 
 // Makes the standard streams ready for the run: a reader of standard output
 // that goes away, or a limit on the size of the file it writes, ends no
-// process, and no byte is translated on the way.
+// process, no byte is translated on the way, and a pipe on standard output
+// is made wide enough for long runs to write on without a wait per 64 KiB.
 void prepare() noexcept;
 
 // GCC is told that `data` holds `size` bytes, so that a fortified build

@@ -7,6 +7,7 @@
 #include <climits>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -64,6 +65,26 @@ bool retry_after(int error, int fd, short events)
     return false;
 }
 
+// The capacity asked for a pipe on standard output: 1 MiB, the most an
+// ordinary user may give a pipe where the system keeps its defaults.
+constexpr int wide_pipe = 1 << 20;
+
+// A pipe holds 64 KiB by default on Linux. A long run fills that faster
+// than most readers empty it, and every 64 KiB then costs the kernel a sleep
+// and a wake-up on each side, most of the CPU time of such a run; a wider
+// pipe takes the same writes with far fewer. The bytes and their order stay
+// the same. Standard output that is no pipe, a pipe already as wide, and a
+// system that refuses (a user's pipes over their limit) leave it as it is.
+void widen_output_pipe()
+{
+#ifdef F_SETPIPE_SZ
+    const int capacity = ::fcntl(output_fd, F_GETPIPE_SZ);
+    if (capacity >= 0 && capacity < wide_pipe) {
+        static_cast<void>(::fcntl(output_fd, F_SETPIPE_SZ, wide_pipe));
+    }
+#endif
+}
+
 } // namespace
 
 void prepare() noexcept
@@ -73,6 +94,7 @@ void prepare() noexcept
     // later writes are skipped, and the run ends with 0.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+    widen_output_pipe();
 }
 
 // End of file and every error but an interruption or "not ready yet"

@@ -1,13 +1,16 @@
 // Output in blocks, end to end: standard output a sequenced-packet socket,
 // which keeps each write as one message, so the test sees every write the
 // program makes. Once the input has ended, a long run hands its output to
-// the system in whole blocks.
+// the system in whole blocks. Into a pipe, the blocks go on without a wait
+// for the reader every 64 KiB: the program widens the pipe.
 
+#include "cases.hpp"
 #include "expected.hpp"
 #include "process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@ namespace {
 using testing_process::Input;
 using testing_process::Options;
 using testing_process::Output;
+using testing_process::program_is_for_windows;
 using testing_process::ran_cleanly;
 using testing_process::run;
 
@@ -55,5 +59,38 @@ TEST(Output, InBlocksAfterTheLastRead)
     ASSERT_TRUE(ran_cleanly(r, expected::run(200000, -1, 2)));
     EXPECT_TRUE(in_blocks_after_the_reads(r.writes));
 }
+
+// The capacity the program gives a pipe on its standard output.
+constexpr int wide_pipe = 1 << 20;
+
+struct PipeCase : testing_cases::Named {
+    int given; // the pipe's capacity before the run (0: the system's default)
+    int left;  // its capacity once the run has ended
+};
+
+const std::vector<PipeCase> pipe_cases{
+    {{"default_is_widened"}, 0, wide_pipe},
+    {{"wider_is_kept"}, 2 * wide_pipe, 2 * wide_pipe},
+};
+
+class IntoAPipe : public testing::TestWithParam<PipeCase> {};
+
+TEST_P(IntoAPipe, LeftWide)
+{
+    const PipeCase& c = GetParam();
+    if (program_is_for_windows()) {
+        GTEST_SKIP() << "a Windows program's standard output under Wine is Wine's own pipe";
+    }
+    if (!testing_process::pipes_can_hold(std::max(c.given, c.left))) {
+        GTEST_SKIP() << "this system gives no pipe " << std::max(c.given, c.left) << " bytes";
+    }
+    Options options;
+    options.pipe_capacity = c.given;
+    const auto r = run("3 5 -1 4", options);
+    ASSERT_TRUE(ran_cleanly(r, expected::run(3, -1, 2)));
+    EXPECT_EQ(r.pipe_capacity, c.left);
+}
+
+TEST_CASES(IntoAPipe, pipe_cases);
 
 } // namespace

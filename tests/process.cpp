@@ -197,6 +197,13 @@ int wait_for(pid_t pid, double* cpu_seconds = nullptr)
     return status;
 }
 
+void set_capacity(int pipe_end, int capacity)
+{
+    if (::fcntl(pipe_end, F_SETPIPE_SZ, capacity) < 0) {
+        fail("F_SETPIPE_SZ");
+    }
+}
+
 void set_nonblocking(int fd)
 {
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
@@ -551,6 +558,18 @@ Result run(std::string_view input, const Options& options)
     if (options.nonblocking_output) {
         set_nonblocking(child_out);
     }
+    // A second reading end of the output pipe, still open once the child has
+    // ended, to see what the child left of the pipe; not where the test
+    // closes its end early, which must break the pipe.
+    int probe = -1;
+    if (options.out == Output::pipe) {
+        if (options.pipe_capacity > 0) {
+            set_capacity(from_child, options.pipe_capacity);
+        }
+        if (options.keep == std::numeric_limits<std::size_t>::max()) {
+            probe = ::fcntl(from_child, F_DUPFD_CLOEXEC, 0);
+        }
+    }
     auto err_fds = make_pipe();
 
     const pid_t pid = start(child_in, child_out, err_fds[1], options);
@@ -572,7 +591,20 @@ Result run(std::string_view input, const Options& options)
         result.out = read_file(child_out);
         close_fd(child_out);
     }
+    if (probe >= 0) {
+        result.pipe_capacity = ::fcntl(probe, F_GETPIPE_SZ);
+        close_fd(probe);
+    }
     return result;
+}
+
+bool pipes_can_hold(int capacity)
+{
+    auto fds = make_pipe();
+    const bool held = ::fcntl(fds[0], F_SETPIPE_SZ, capacity) >= capacity;
+    close_fd(fds[0]);
+    close_fd(fds[1]);
+    return held;
 }
 
 std::string describe(const Result& result)

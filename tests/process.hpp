@@ -55,6 +55,9 @@ struct Options {
     // as a launcher built on an event loop leaves its pipes.
     bool nonblocking_input = false;
     bool nonblocking_output = false;
+    // With Output::pipe: the capacity the pipe is given before the child
+    // starts, in bytes (0: the system's default).
+    int pipe_capacity = 0;
     // A slow writer: the input fed this many bytes at a time, with a pause
     // after each piece.
     std::size_t feed_piece = std::numeric_limits<std::size_t>::max();
@@ -78,6 +81,8 @@ struct Result {
     std::vector<std::size_t> writes;
     // User and system time the child used, from the kernel's accounting.
     double cpu_seconds = 0;
+    // With Output::pipe: the pipe's capacity once the child has ended.
+    int pipe_capacity = 0;
 };
 
 // The program under test, as the build names it: the one built for the
@@ -91,6 +96,9 @@ const char* program();
 bool program_is_for_windows();
 
 Result run(std::string_view input, const Options& options = {});
+
+// True when this system lets an ordinary pipe hold `capacity` bytes.
+bool pipes_can_hold(int capacity);
 
 // "exit 0", "exit 3", "killed by signal 13" or "timed out": for messages and
 // for comparing against "exit 0" in one expectation.
