@@ -5,8 +5,9 @@
 // its standard input closed and its standard output /dev/full, and writes
 // what each run wrote, its status and the size of its standard error to
 // the serial console, between markers; the test holds them to the cases.
-// A kernel that does not boot here (no emulator, no firmware) is skipped,
-// with the reason; one that boots and shows other bytes fails.
+// A board the emulator does not run here (no emulator, no firmware) is
+// skipped, with the reason; a kernel that boots and shows other bytes, or
+// nothing, fails.
 
 #include "dialogue_cases.hpp"
 #include "expected.hpp"
@@ -162,12 +163,14 @@ poweroff -f
 )init";
 
 struct Boot {
-    std::string console; // what the kernel and init wrote
-    std::string error;   // the emulator's own complaint, if it ran no kernel
+    std::string console; // what the firmware, the kernel and init wrote
+    std::string error;   // why the emulator ran no kernel, if it refused to
 };
 
 // Runs the emulator until init says it is done, the emulator ends, or the
-// time is up; some boards cannot power off.
+// time is up; some boards cannot power off. An emulator that ends by itself
+// with a failure before init has begun refused to run the board here (no
+// firmware, a machine it lacks); every other run is the kernel's.
 Boot boot(const std::vector<std::string>& command, std::chrono::seconds limit)
 {
     std::array<int, 2> pipe_ends{};
@@ -192,6 +195,7 @@ Boot boot(const std::vector<std::string>& command, std::chrono::seconds limit)
     Boot result;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::array<char, 4096> chunk{};
+    bool ended = false; // the emulator closed the console: it is ending
     while (result.console.find("=== end") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         pollfd ready{pipe_ends[0], POLLIN, 0};
@@ -200,17 +204,22 @@ Boot boot(const std::vector<std::string>& command, std::chrono::seconds limit)
         }
         const ssize_t got = ::read(pipe_ends[0], chunk.data(), chunk.size());
         if (got <= 0) {
+            ended = true;
             break;
         }
         result.console.append(chunk.data(), static_cast<std::size_t>(got));
     }
-    ::kill(child, SIGKILL);
+    if (!ended) {
+        ::kill(child, SIGKILL);
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(pipe_ends[0]);
-    if (result.console.find("Linux version") == std::string::npos &&
-        result.console.find("=== begin") == std::string::npos) {
-        result.error = result.console.empty() ? "it ended without a word" : result.console;
+    const bool failed = ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (failed && result.console.find("=== begin") == std::string::npos) {
+        result.error = result.console.empty()
+                           ? "it ended without a word, wait status " + std::to_string(status)
+                           : result.console;
     }
     return result;
 }
@@ -333,8 +342,7 @@ TEST(Kernel, DialogueCasesOnItsOwnKernel)
     ::unlink(initrd.c_str());
     ::rmdir(folder.data());
     if (!booted.error.empty()) {
-        GTEST_SKIP() << chosen.emulator
-                     << " booted no kernel here: " << booted.error.substr(0, 300);
+        GTEST_SKIP() << chosen.emulator << " ran no kernel here: " << booted.error.substr(0, 300);
     }
     const std::size_t begin = booted.console.find("=== begin");
     ASSERT_NE(begin, std::string::npos)
