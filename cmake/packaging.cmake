@@ -79,20 +79,22 @@ if(WIN32)
     # the command prompt's type and PowerShell's Get-Content all read as
     # they are, where UTF-8 without one comes out garbled in the last two.
     install(TARGETS minimum RUNTIME DESTINATION .)
-    configure_file(${packaging}/windows/README.txt ${generated}/README.txt
-        @ONLY NEWLINE_STYLE CRLF)
-    configure_file(LICENSE ${generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
-    # windows_text(NAME SOURCE COMMAND...): the output of COMMAND, which
-    # reads SOURCE, as the Windows text NAME in the zip.
+    # windows_text(NAME SOURCE [COMMAND...]): SOURCE, or the output of
+    # COMMAND, which reads it, as the Windows text NAME in the zip.
     set(text_script ${packaging}/windows/text.sh)
     function(windows_text name source)
+        set(command ${ARGN})
+        if(NOT command)
+            set(command cat ${source})
+        endif()
         add_custom_command(OUTPUT ${generated}/${name}
-            COMMAND ${ARGN} | sh ${text_script} ${generated}/${name}
+            COMMAND ${command} | sh ${text_script} ${generated}/${name}
             DEPENDS ${source} ${text_script}
             VERBATIM)
         set(windows_texts ${windows_texts} ${generated}/${name} PARENT_SCOPE)
     endfunction()
+    windows_text(README.txt ${packaging}/windows/README.txt)
+    windows_text(LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
     # The program carries the mingw-w64 runtime, linked in statically, whose
     # licence asks that its notice go with every copy; GCC's own runtime
     # library asks nothing of a program built with it.
@@ -102,7 +104,7 @@ if(WIN32)
         message(FATAL_ERROR "the zip needs the mingw-w64 runtime's notice: "
             "set MINIMUM_MINGW_NOTICE to it (Debian's mingw-w64-x86-64-dev has it)")
     endif()
-    windows_text(LICENSE.mingw-w64.txt ${MINIMUM_MINGW_NOTICE} cat ${MINIMUM_MINGW_NOTICE})
+    windows_text(LICENSE.mingw-w64.txt ${MINIMUM_MINGW_NOTICE})
     # The manual pages as plain text, for a system without man, which they
     # are told (-rwindows=1), with blank lines squeezed into one, as man
     # shows a page.

@@ -30,6 +30,16 @@ check_notices() {
         grep -q 'Permission is hereby granted' "$2" || fail "$2 is not musl's notice"
 }
 
+# check_mingw_notice FILE: FILE, a text of the Windows zip (UTF-16 with a
+# byte order mark), is the notice of the mingw-w64 runtime, which
+# minimum.exe holds and whose licence asks that it go with binary copies.
+check_mingw_notice() {
+    local text
+    text=$(tail -c +3 "$1" | iconv -f UTF-16LE -t UTF-8) || fail "$1 is not UTF-16"
+    grep -q 'mingw-w64' <<<"$text" && grep -q 'Redistributions in binary form' <<<"$text" ||
+        fail "$1 is not the mingw-w64 runtime's notice"
+}
+
 # check_alone ROOT [QEMU...]: ROOT holds the program, `minimum`, and
 # nothing else, no loader, no library, no /dev, no /proc; it runs there as
 # check_program checks it: under QEMU (a qemu-user command, its -cpu among

@@ -13,10 +13,12 @@
 
 namespace {
 
+using dialogue_cases::Case;
+using dialogue_cases::cases;
+using expected::prompts;
+using expected::result;
 using testing_process::ran_cleanly;
 using testing_process::run;
-
-using dialogue_cases::Case;
 
 // The exact output, nothing on standard error, exit 0.
 class Dialogue : public testing::TestWithParam<Case> {};
@@ -26,10 +28,6 @@ TEST_P(Dialogue, Run)
     const Case& c = GetParam();
     EXPECT_TRUE(ran_cleanly(run(c.input), c.output));
 }
-
-using dialogue_cases::cases;
-using expected::prompts;
-using expected::result;
 
 TEST_CASES(Dialogue, cases);
 

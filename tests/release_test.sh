@@ -101,8 +101,7 @@ bash "$root/tests/image_test.sh" "$dist/minimum-$version-oci-image.tar"
 
 zip=minimum-$version-win64
 unzip -q "$zip.zip" -d "$scratch/zip" "$zip/LICENSE.txt" "$zip/LICENSE.mingw-w64.txt"
-tail -c +3 "$scratch/zip/$zip/LICENSE.mingw-w64.txt" | iconv -f UTF-16LE -t UTF-8 |
-    grep -q 'Redistributions in binary form' || fail "$zip.zip: no notice of the mingw-w64 runtime"
+check_mingw_notice "$scratch/zip/$zip/LICENSE.mingw-w64.txt"
 
 # Every package names the maintainer the release was made for, and a trial
 # says so.

@@ -50,7 +50,5 @@ grep -q 'minimum.ro.txt' "$scratch/minimum.txt" || fail "minimum.txt does not na
 grep -q 'minimum.txt' "$scratch/minimum.ro.txt" || fail "minimum.ro.txt does not name minimum.txt"
 ! grep -q 'man -L' "$scratch/minimum.txt" "$scratch/minimum.ro.txt" || fail "a manual text sends to man"
 # The notice of the runtime linked into minimum.exe.
-grep -q 'mingw-w64' "$scratch/LICENSE.mingw-w64.txt" &&
-    grep -q 'Redistributions in binary form' "$scratch/LICENSE.mingw-w64.txt" ||
-    fail "LICENSE.mingw-w64.txt is not the mingw-w64 runtime's notice"
+check_mingw_notice "$folder/LICENSE.mingw-w64.txt"
 check_program wine "$folder/minimum.exe"
