@@ -347,8 +347,8 @@ TEST(Kernel, DialogueCasesOnItsOwnKernel)
     const std::size_t begin = booted.console.find("=== begin");
     ASSERT_NE(begin, std::string::npos)
         << "the kernel booted, but init never ran: " << booted.console.substr(0, 2000);
-    RecordProperty("kernel",
-                   booted.console.substr(begin, booted.console.find('\n', begin) - begin));
+    RecordProperty("kernel", booted.console.substr(
+                                 begin, booted.console.find_first_of("\r\n", begin) - begin));
 
     const std::map<std::string, Report> runs = runs_in(booted.console);
     const std::vector<dialogue_cases::Case>& cases = dialogue_cases::cases;
