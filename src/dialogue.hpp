@@ -48,9 +48,9 @@ template <class In, class Out> void run(In& in, Out& out)
     in.read(minimum);
 
     // The values are compared as they come and not kept, so any count works
-    // in constant memory. Once the input has stopped and the output has
-    // failed, nothing that follows can be seen, and the dialogue ends there.
-    for (std::int32_t i = 1; i < n && !(in.stopped() && out.failed());) {
+    // in constant memory. Once the output has failed, nothing that follows
+    // can be seen, and the dialogue ends there.
+    for (std::int32_t i = 1; i < n && !out.failed();) {
         const auto left = static_cast<std::size_t>(n - i);
         if (in.stopped()) { // the values never come: the prompts alone, a run at a time
             const std::size_t count = std::min(left, prompt.left_in_run());

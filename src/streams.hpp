@@ -25,9 +25,15 @@ public:
     explicit StandardInput(Output& out) : out_(&out) {}
 
     // The program is about to wait for its user: the prompt goes out first.
+    // Once standard output can take nothing more, no one sees what the
+    // dialogue would do with more input: the reading is over, as if the
+    // input had ended.
     std::size_t read(char* data, std::size_t size) noexcept
     {
         out_->flush();
+        if (out_->failed()) {
+            return 0;
+        }
         return read_input(data, size);
     }
 

@@ -10,8 +10,7 @@ namespace console {
 
 // Makes the standard streams ready for the run: a reader of standard output
 // that goes away, or a limit on the size of the file it writes, ends no
-// process, no byte is translated on the way, and a pipe on standard output
-// is made wide enough for long runs to write on without a wait per 64 KiB.
+// process, and no byte is translated on the way.
 void prepare() noexcept;
 
 // GCC is told that `data` holds `size` bytes, so that a fortified build
@@ -28,7 +27,9 @@ std::size_t read_input(char* data, std::size_t size) noexcept CONSOLE_HOLDS(1, 2
 
 // Writes some of the `size` bytes at `data` to standard output, waiting
 // while it cannot take them yet. Returns how many (at least 1), or 0 when
-// standard output can take no more.
+// standard output can take no more. Before the first write of a whole
+// block, a pipe on standard output is made wide enough for a long run to
+// write on without a wait per 64 KiB.
 std::size_t write_output(const char* data, std::size_t size) noexcept;
 
 } // namespace console

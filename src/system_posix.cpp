@@ -2,6 +2,8 @@
 
 #include "system.hpp"
 
+#include "buffers.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -75,13 +77,25 @@ constexpr int wide_pipe = 1 << 20;
 // pipe takes the same writes with far fewer. The bytes and their order stay
 // the same. Standard output that is no pipe, a pipe already as wide, and a
 // system that refuses (a user's pipes over their limit) leave it as it is.
-void widen_output_pipe()
+//
+// A wide pipe counts against its user's allowance of pipe buffers, which
+// other programs share, so only a run that has proved long asks for one:
+// the writer hands a whole block to the system only once it has filled
+// one, and then goes on. A short dialogue leaves its pipe as it found it.
+void widen_output_pipe_once(std::size_t size)
 {
 #ifdef F_SETPIPE_SZ
+    static bool asked = false;
+    if (asked || size < block_size) {
+        return;
+    }
+    asked = true;
     const int capacity = ::fcntl(output_fd, F_GETPIPE_SZ);
     if (capacity >= 0 && capacity < wide_pipe) {
         static_cast<void>(::fcntl(output_fd, F_SETPIPE_SZ, wide_pipe));
     }
+#else
+    static_cast<void>(size);
 #endif
 }
 
@@ -94,7 +108,6 @@ void prepare() noexcept
     // later writes are skipped, and the run ends with 0.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
-    widen_output_pipe();
 }
 
 // End of file and every error but an interruption or "not ready yet"
@@ -120,6 +133,7 @@ std::size_t read_input(char* data, std::size_t size) noexcept
 // output.
 std::size_t write_output(const char* data, std::size_t size) noexcept
 {
+    widen_output_pipe_once(size);
     std::size_t piece = clamp(size);
     for (;;) {
         const ssize_t put = ::write(output_fd, data, piece);

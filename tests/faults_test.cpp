@@ -117,6 +117,35 @@ const std::vector<Fault> faults{
 
 TEST_CASES(Faults, faults);
 
+struct Gone : testing_cases::Named {
+    Options options;
+    long long most_read; // of the input file, in bytes
+};
+
+// A million values from a file (3.9 MB), into an output that is gone or
+// goes: once a write has failed, the program reads no more and ends, as one
+// killed by the broken pipe would, but with status 0 and nothing on
+// standard error. A reader that leaves may first let the program fill its
+// pipe, widened to 1 MiB, with the prompts of some 450 KB of input; where
+// the output fails from its first write, nothing is read at all.
+const std::vector<Gone> gone{
+    {{"reader_leaves"}, reader_leaves_after(10), 3 << 19},
+    {{"full_device"}, with(Output::full, Input::file), 0},
+    {{"closed"}, with(Output::closed, Input::file), 0},
+};
+
+class OutputGone : public testing::TestWithParam<Gone> {};
+
+TEST_P(OutputGone, ReadingStops)
+{
+    static const std::string input = long_input(1000000);
+    const auto r = run(input, GetParam().options);
+    EXPECT_TRUE(ran_cleanly(r));
+    EXPECT_LE(r.input_read, GetParam().most_read) << "of " << input.size() << " bytes";
+}
+
+TEST_CASES(OutputGone, gone);
+
 // Numbers of a million digits read as the bounds, or with leading zeros as themselves.
 TEST(LargeInput, MillionDigitNumbers)
 {

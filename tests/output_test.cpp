@@ -2,7 +2,8 @@
 // which keeps each write as one message, so the test sees every write the
 // program makes. Once the input has ended, a long run hands its output to
 // the system in whole blocks. Into a pipe, the blocks go on without a wait
-// for the reader every 64 KiB: the program widens the pipe.
+// for the reader every 64 KiB: the program widens the pipe once it has
+// filled a block.
 
 #include "cases.hpp"
 #include "expected.hpp"
@@ -64,18 +65,26 @@ TEST(Output, InBlocksAfterTheLastRead)
 constexpr int wide_pipe = 1 << 20;
 
 struct PipeCase : testing_cases::Named {
+    std::string input;
+    std::string output;
     int given; // the pipe's capacity before the run (0: the system's default)
     int left;  // its capacity once the run has ended
 };
 
+// A long run: two hundred thousand prompts, far more than a block.
+const std::string long_run = "200000 8 -1";
+
+// Only a run that has filled a block widens its pipe, which then stays
+// wide; a short dialogue leaves the pipe as it found it.
 const std::vector<PipeCase> pipe_cases{
-    {{"default_is_widened"}, 0, wide_pipe},
-    {{"wider_is_kept"}, 2 * wide_pipe, 2 * wide_pipe},
+    {{"long_run_widens_it"}, long_run, expected::run(200000, -1, 2), 0, wide_pipe},
+    {{"wider_is_kept"}, long_run, expected::run(200000, -1, 2), 2 * wide_pipe, 2 * wide_pipe},
+    {{"short_dialogue_leaves_it"}, "3 5 -1 4", expected::run(3, -1, 2), block, block},
 };
 
 class IntoAPipe : public testing::TestWithParam<PipeCase> {};
 
-TEST_P(IntoAPipe, LeftWide)
+TEST_P(IntoAPipe, WidenedForALongRun)
 {
     const PipeCase& c = GetParam();
     if (program_is_for_windows()) {
@@ -86,8 +95,8 @@ TEST_P(IntoAPipe, LeftWide)
     }
     Options options;
     options.pipe_capacity = c.given;
-    const auto r = run("3 5 -1 4", options);
-    ASSERT_TRUE(ran_cleanly(r, expected::run(3, -1, 2)));
+    const auto r = run(c.input, options);
+    ASSERT_TRUE(ran_cleanly(r, c.output));
     EXPECT_EQ(r.pipe_capacity, c.left);
 }
 

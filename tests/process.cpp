@@ -573,6 +573,11 @@ Result run(std::string_view input, const Options& options)
     auto err_fds = make_pipe();
 
     const pid_t pid = start(child_in, child_out, err_fds[1], options);
+    // The test keeps the child's input file open, to see how far it read.
+    int input_file = -1;
+    if (options.in == Input::file) {
+        std::swap(input_file, child_in);
+    }
     close_fd(child_in);
     if (options.out != Output::file) {
         close_fd(child_out);
@@ -594,6 +599,10 @@ Result run(std::string_view input, const Options& options)
     if (probe >= 0) {
         result.pipe_capacity = ::fcntl(probe, F_GETPIPE_SZ);
         close_fd(probe);
+    }
+    if (input_file >= 0) {
+        result.input_read = ::lseek(input_file, 0, SEEK_CUR);
+        close_fd(input_file);
     }
     return result;
 }

@@ -83,6 +83,8 @@ struct Result {
     double cpu_seconds = 0;
     // With Output::pipe: the pipe's capacity once the child has ended.
     int pipe_capacity = 0;
+    // With Input::file: how far the child read into it.
+    long long input_read = 0;
 };
 
 // The program under test, as the build names it: the one built for the
