@@ -19,10 +19,8 @@ inline constexpr std::string_view position_is = " si ordinul minimului este ";
 // The prompts of the next `count` indices, a slice of a run at a time.
 template <class Out> void write_prompts(IndexPrompt& prompt, Out& out, std::size_t count)
 {
-    while (count > 0) {
-        const std::size_t here = std::min(count, prompt.left_in_run());
-        prompt.write(out, here);
-        count -= here;
+    for (std::size_t here = 1; count > 0 && here > 0; count -= here) {
+        here = prompt.write_up_to(out, count);
     }
 }
 
@@ -44,7 +42,7 @@ template <class In, class Out> void run(In& in, Out& out)
     out.write(count_prompt);
     in.read(n);
     IndexPrompt prompt; // for index 0, then counted up with i
-    prompt.write(out, 1);
+    write_prompts(prompt, out, 1);
     in.read(minimum);
 
     // The values are compared as they come and not kept, so any count works
@@ -53,9 +51,7 @@ template <class In, class Out> void run(In& in, Out& out)
     for (std::int32_t i = 1; i < n && !out.failed();) {
         const auto left = static_cast<std::size_t>(n - i);
         if (in.stopped()) { // the values never come: the prompts alone, a run at a time
-            const std::size_t count = std::min(left, prompt.left_in_run());
-            prompt.write(out, count);
-            i += static_cast<std::int32_t>(count);
+            i += static_cast<std::int32_t>(prompt.write_up_to(out, left));
         } else if (in.ready() > 0) { // values read already: their prompts at once
             const std::size_t count = std::min(left, in.ready());
             write_prompts(prompt, out, count);
@@ -68,7 +64,7 @@ template <class In, class Out> void run(In& in, Out& out)
             }
             i += static_cast<std::int32_t>(count);
         } else { // the next value, which may have to be waited for
-            prompt.write(out, 1);
+            write_prompts(prompt, out, 1);
             std::int32_t a = 0;
             if (in.read(a) && a < minimum) {
                 k = i + 1;

@@ -8,10 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__x86_64__)
-#include "vectors.hpp"
-#endif
-
 namespace console::least {
 
 struct Least {
@@ -32,8 +28,6 @@ inline Least below_scalar(const std::int32_t* values, std::size_t count, std::in
     }
     return least;
 }
-
-#if defined(__x86_64__)
 
 // The same over a vector register of 32-bit lanes: the least of each lane
 // first, the least of the lanes then, and its first place from a mask.
@@ -66,7 +60,5 @@ inline Least below(const std::int32_t* values, std::size_t count, std::int32_t b
     }
     return {smallest, at};
 }
-
-#endif
 
 } // namespace console::least

@@ -4,19 +4,32 @@
 
 #include "least.hpp"
 #include "scan.hpp"
+#include "vectors.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#if CONSOLE_SCAN_X86
+#if defined(CONSOLE_VECTORS_X86)
 #include <cpuid.h>
+#endif
+#if defined(CONSOLE_VECTORS_NEON) && !defined(__aarch64__) || defined(CONSOLE_VECTORS_Z)
+#include <sys/auxv.h>
 #endif
 
 namespace console::paths {
 
-// A number at a time, SSE2, AVX2, and the widest this processor has, which
-// the program uses: SSE2 until it is settled, once the input has proved long.
-enum class Path { scalar, sse2, avx2, widest };
+// A number at a time, and each form of vector register the program has for
+// some processor; `widest` is the widest this processor has, which the
+// program uses.
+enum class Path { scalar, sse2, sse41, avx2, neon, vsx, zvector, widest };
+
+inline const char* name(Path path)
+{
+    constexpr std::array<const char*, 8> names{"scalar", "sse2", "sse41",   "avx2",
+                                               "neon",   "vsx",  "zvector", "widest"};
+    return names[static_cast<std::size_t>(path)];
+}
 
 using Take = std::size_t (*)(char* block, std::size_t& from, std::size_t to, std::int32_t* values);
 using Below = least::Least (*)(const std::int32_t* values, std::size_t count, std::int32_t bound);
@@ -26,111 +39,168 @@ struct Kernels {
     Below below;
 };
 
-#if CONSOLE_SCAN_X86
+// The entry points of each form: everything they call is compiled into them,
+// with the instructions of the form, so that no vector crosses a call
+// between code built for the form and code that is not.
+#define CONSOLE_PATH(form, attributes)                                                             \
+    template <class Watch = scan::Unwatched>                                                       \
+    attributes __attribute__((flatten)) inline std::size_t take_##form(                            \
+        char* block, std::size_t& from, std::size_t to, std::int32_t* values)                      \
+    {                                                                                              \
+        return scan::take<vectors::form, Watch>(block, from, to, values);                          \
+    }                                                                                              \
+    attributes __attribute__((flatten)) inline least::Least below_##form(                          \
+        const std::int32_t* values, std::size_t count, std::int32_t bound)                         \
+    {                                                                                              \
+        return least::below<vectors::form>(values, count, bound);                                  \
+    }
 
-inline std::size_t take_sse2(char* block, std::size_t& from, std::size_t to, std::int32_t* values)
-{
-    return scan::take<scan::Sse2>(block, from, to, values);
-}
+#if defined(CONSOLE_VECTORS_X86)
 
-inline least::Least below_sse2(const std::int32_t* values, std::size_t count, std::int32_t bound)
-{
-    return least::below<vectors::V128>(values, count, bound);
-}
+CONSOLE_PATH(Sse2, CONSOLE_SSE2)
+#if CONSOLE_X86_64
+CONSOLE_PATH(Sse41, CONSOLE_SSE41)
+CONSOLE_PATH(Avx2, CONSOLE_AVX2)
+#endif
 
-// Everything these call is compiled into them, with the AVX2 instructions.
-CONSOLE_AVX2 __attribute__((flatten)) inline std::size_t
-take_avx2(char* block, std::size_t& from, std::size_t to, std::int32_t* values)
-{
-    return scan::take<scan::Avx2>(block, from, to, values);
-}
+// What the processor says of itself: the features of leaf 1 in ecx and edx
+// and of leaf 7 in ebx.
+struct Features {
+    unsigned ecx1 = 0;
+    unsigned edx1 = 0;
+    unsigned ebx7 = 0;
+    bool saves_avx = false; // the system keeps the wide registers
+};
 
-CONSOLE_AVX2 __attribute__((flatten)) inline least::Least
-below_avx2(const std::int32_t* values, std::size_t count, std::int32_t bound)
+inline Features features()
 {
-    return least::below<vectors::V256>(values, count, bound);
-}
-
-// The conversion of one number in each form, for the tests.
-inline std::uint64_t value_in_sse2(const char* last)
-{
-    return scan::value_in_register<vectors::V128>(last);
-}
-
-CONSOLE_AVX2 __attribute__((flatten)) inline std::uint64_t value_in_avx2(const char* last)
-{
-    return scan::value_in_register<vectors::V256>(last);
-}
-
-// True where the processor has AVX2 and the instructions that come with it
-// (BMI1, BMI2, POPCNT), and the system keeps the wide registers. Asking the
-// processor can cost microseconds in a virtual machine, so the reader asks
-// once, and only when the input has proved long.
-inline bool has_avx2()
-{
+    Features f;
     unsigned a = 0;
     unsigned b = 0;
-    unsigned c = 0;
-    unsigned d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
-        return false;
+    if (__get_cpuid(1, &a, &b, &f.ecx1, &f.edx1) == 0) {
+        return f;
     }
-    constexpr unsigned popcnt = 1U << 23;
     constexpr unsigned os_saves_registers = 1U << 27;
     constexpr unsigned avx = 1U << 28;
-    if ((c & (popcnt | os_saves_registers | avx)) != (popcnt | os_saves_registers | avx)) {
-        return false;
+    if ((f.ecx1 & (os_saves_registers | avx)) == (os_saves_registers | avx)) {
+        unsigned low = 0;
+        unsigned high = 0;
+        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        f.saves_avx = (low & 0x6U) == 0x6U; // the SSE and AVX halves of the registers
     }
-    unsigned low = 0;
-    unsigned high = 0;
-    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    if ((low & 0x6U) != 0x6U) { // the SSE and AVX halves of the registers
-        return false;
+    unsigned c = 0;
+    unsigned d = 0;
+    if (__get_cpuid_count(7, 0, &a, &f.ebx7, &c, &d) == 0) {
+        f.ebx7 = 0;
     }
-    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) {
-        return false;
-    }
+    return f;
+}
+
+inline bool has(const Features& f, Path path)
+{
+    constexpr unsigned sse2 = 1U << 26;
+    constexpr unsigned ssse3 = 1U << 9;
+    constexpr unsigned sse41 = 1U << 19;
+    constexpr unsigned popcnt = 1U << 23;
     constexpr unsigned bmi1 = 1U << 3;
     constexpr unsigned avx2 = 1U << 5;
     constexpr unsigned bmi2 = 1U << 8;
-    return (b & (bmi1 | avx2 | bmi2)) == (bmi1 | avx2 | bmi2);
+    switch (path) {
+    case Path::sse2:
+        return CONSOLE_X86_64 != 0 || (f.edx1 & sse2) != 0;
+    case Path::sse41:
+        return CONSOLE_X86_64 != 0 &&
+               (f.ecx1 & (ssse3 | sse41 | popcnt)) == (ssse3 | sse41 | popcnt);
+    case Path::avx2:
+        return CONSOLE_X86_64 != 0 && has(f, Path::sse41) && f.saves_avx &&
+               (f.ebx7 & (bmi1 | avx2 | bmi2)) == (bmi1 | avx2 | bmi2);
+    default:
+        return false;
+    }
+}
+
+// From the widest down; the last needs no question on x86-64.
+inline constexpr std::array<Path, 3> forms{Path::avx2, Path::sse41, Path::sse2};
+inline constexpr Path unasked = CONSOLE_X86_64 ? Path::sse2 : Path::scalar;
+
+// The functions of a path, the scan watched by `Watch`.
+template <class Watch> inline Kernels kernels_of(Path path)
+{
+    switch (path) {
+    case Path::sse2:
+        return {take_Sse2<Watch>, below_Sse2};
+#if CONSOLE_X86_64
+    case Path::sse41:
+        return {take_Sse41<Watch>, below_Sse41};
+    case Path::avx2:
+        return {take_Avx2<Watch>, below_Avx2};
+#endif
+    default:
+        return {scan::take_scalar, least::below_scalar};
+    }
+}
+
+#else
+
+inline constexpr std::array<Path, 0> forms{};
+inline constexpr Path unasked = Path::scalar;
+
+struct Features {};
+
+inline Features features()
+{
+    return {};
+}
+
+inline bool has(const Features& /*f*/, Path /*path*/)
+{
+    return false;
+}
+
+template <class Watch> inline Kernels kernels_of(Path /*path*/)
+{
+    return {scan::take_scalar, least::below_scalar};
 }
 
 #endif
 
-// The path that runs for `asked`, settled: the widest this processor has
-// for `widest`, and never one it does not have (AVX2 without it is SSE2;
-// either one off x86-64 is a number at a time).
+// The path taken until the input has proved long: the widest that needs no
+// question to the processor.
+inline Path provisional()
+{
+    return unasked;
+}
+
+// The path that runs for `asked`: the widest this processor has for
+// `widest`, and never one it does not have or the program lacks (a form
+// it does not have gives way to the next narrower one it has, and then to
+// a number at a time).
+// Asking the processor can cost microseconds in a virtual machine, so the
+// reader asks once, and only when the input has proved long.
 inline Path settled(Path asked)
 {
-#if CONSOLE_SCAN_X86
-    if (asked == Path::widest || asked == Path::avx2) {
-        return has_avx2() ? Path::avx2 : Path::sse2;
+    const Features f = features();
+    bool below_asked = asked == Path::widest;
+    for (const Path form : forms) {
+        below_asked = below_asked || form == asked;
+        if (below_asked && has(f, form)) {
+            return form;
+        }
     }
-    return asked;
-#else
-    static_cast<void>(asked);
     return Path::scalar;
-#endif
 }
 
-// The functions of a settled path; `widest`, until it is settled, is SSE2.
+// The functions of a settled path.
 inline Kernels kernels(Path path)
 {
-#if CONSOLE_SCAN_X86
-    switch (path) {
-    case Path::avx2:
-        return {take_avx2, below_avx2};
-    case Path::sse2:
-    case Path::widest:
-        return {take_sse2, below_sse2};
-    case Path::scalar:
-        break;
-    }
-#else
-    static_cast<void>(path);
-#endif
-    return {scan::take_scalar, least::below_scalar};
+    return kernels_of<scan::Unwatched>(path);
+}
+
+// The same, each chunk the scan classifies told to `Watch::classified()`:
+// for the tests, which count them.
+template <class Watch> inline Kernels watched_kernels(Path path)
+{
+    return kernels_of<Watch>(path);
 }
 
 } // namespace console::paths

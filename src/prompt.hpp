@@ -31,19 +31,19 @@ public:
         at_ = static_cast<std::size_t>(index - first);
     }
 
-    // The prompts left in the run of the index, its own among them.
-    std::size_t left_in_run() const { return size_ - at_; }
-
-    // Writes the prompts of the next `count` indices (1 to left_in_run()) to
-    // `out` in one piece, and goes on to the index after them; after the
-    // prompt of 2147483647, none is left.
-    template <class Out> void write(Out& out, std::size_t count)
+    // Writes the prompts of the next `count` indices to `out`, as many of
+    // them as lie in the run of the next index, in one piece, and goes on to
+    // the index after them; returns how many it wrote. After the prompt of
+    // 2147483647, none is left.
+    template <class Out> std::size_t write_up_to(Out& out, std::size_t count)
     {
-        out.write(console::PaddedText{text_.data() + at_ * width_, count * width_});
-        at_ += count;
+        const std::size_t here = std::min(count, size_ - at_);
+        out.write(console::PaddedText{text_.data() + at_ * width_, here * width_});
+        at_ += here;
         if (at_ == size_) {
             next_run();
         }
+        return here;
     }
 
 private:

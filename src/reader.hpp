@@ -2,12 +2,14 @@
 #pragma once
 
 #include "buffers.hpp"
+#include "chars.hpp"
 #include "least.hpp"
 #include "paths.hpp"
 #include "scan.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -26,13 +28,14 @@ namespace console {
 //
 // The numbers that lie whole in the buffer are taken ahead by the block
 // stage (scan.hpp) along `path`, and handed out one by one or as a batch;
-// the exact rule reads every other number. The widest path starts as SSE2
-// and is settled (paths.hpp) once a whole block has been read.
+// the exact rule reads every other number. The widest path starts as the
+// widest that needs no question to the processor, and is settled
+// (paths.hpp) once a block's worth of bytes has come, in pieces of any size.
 template <class Source> class Reader {
 public:
     Reader(Source source, InputBuffer& buffer, paths::Path path = paths::Path::widest)
-        : source_(std::move(source)), block_(buffer.block()),
-          path_(path == paths::Path::widest ? path : paths::settled(path)),
+        : source_(std::move(source)), block_(buffer.block()), settle_(path == paths::Path::widest),
+          path_(settle_ ? paths::provisional() : paths::settled(path)),
           kernels_(paths::kernels(path_))
     {
     }
@@ -67,6 +70,7 @@ public:
     // least::Least tells it.
     least::Least take_below(std::size_t count, std::int32_t bound)
     {
+        assert(count > 0 && count <= ready());
         const least::Least least = kernels_.below(ahead_.data() + next_, count, bound);
         next_ += count;
         return least;
@@ -87,9 +91,6 @@ private:
         }
         return read_byte_by_byte(target);
     }
-
-    static bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-    static bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
     // Past the largest magnitude of either side the magnitude stays there,
     // however many digits follow.
@@ -114,13 +115,21 @@ private:
         if (pos_ == len_) {
             return false;
         }
-        if (path_ == paths::Path::widest && len_ == block_size) {
-            path_ = paths::settled(path_);
-            kernels_ = paths::kernels(path_);
-        }
         next_ = 0;
         taken_ = kernels_.take(block_, pos_, len_, ahead_.data());
         return taken_ > 0;
+    }
+
+    // Once a block's worth of bytes has come, the input has proved long
+    // enough for the question to the processor.
+    void settle_once_long(std::size_t got)
+    {
+        seen_ += got;
+        if (settle_ && seen_ >= block_size) {
+            settle_ = false;
+            path_ = paths::settled(paths::Path::widest);
+            kernels_ = paths::kernels(path_);
+        }
     }
 
     // The rule itself, a byte at a time: a number may stand across any
@@ -128,7 +137,7 @@ private:
     bool read_byte_by_byte(std::int32_t& target)
     {
         int c = peek();
-        while (is_space(c)) {
+        while (chars::is_blank(c)) {
             c = next();
         }
         if (c < 0) {
@@ -136,10 +145,10 @@ private:
             return false;
         }
         const bool negative = c == '-';
-        if (c == '-' || c == '+') {
+        if (chars::is_sign(c)) {
             c = next();
         }
-        if (!is_digit(c)) {
+        if (!chars::is_digit(c)) {
             stopped_ = true;
             target = 0;
             return true;
@@ -148,7 +157,7 @@ private:
         do {
             magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(c - '0'), beyond);
             c = next();
-        } while (is_digit(c));
+        } while (chars::is_digit(c));
         stopped_ = c < 0; // the input ended right after the number
         target = value_stopping_if_out_of_range(negative, magnitude);
         return true;
@@ -165,6 +174,7 @@ private:
             if (len_ == 0) {
                 return -1;
             }
+            settle_once_long(len_);
         }
         return static_cast<unsigned char>(block_[pos_]);
     }
@@ -181,6 +191,8 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool stopped_ = false; // failed or ended: reads take nothing
+    bool settle_;          // the widest path is still to be settled
+    std::size_t seen_ = 0; // bytes read so far, until it is
     paths::Path path_;
     paths::Kernels kernels_;
     std::array<std::int32_t, scan::capacity> ahead_; // numbers taken ahead

@@ -3,6 +3,7 @@
 
 #include "buffers.hpp"
 
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,7 @@ public:
 
     void write(PaddedText text)
     {
+        assert(text.size <= block_size);
         if (text.size > block_size - used_) {
             // The block is filled to its end first: a long run goes out in
             // whole blocks.

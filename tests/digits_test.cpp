@@ -1,9 +1,11 @@
 // The reader's eight-digit step against the rule it stands for, a byte at
 // a time: every byte value at every one of the eight places, and the value
-// of every string of 1 to 8 digits, and of longer ones, by each conversion
-// the processor has (the one in a word, and on x86-64 the one in a vector
-// register), whatever bytes stand before the number. Under an emulator,
-// where that would take minutes, the digit strings are a random sample.
+// of every string of 1 to 8 digits, and of longer ones, in a word, whatever
+// bytes stand before the number; and the strings of 1 to 7 digits, and of
+// longer ones, taken by the block stage along every path the processor
+// has, with signs, after other numbers, which fill their windows. Under an
+// emulator, where that would take minutes, the digit strings are a random
+// sample.
 
 #include "digits.hpp"
 #include "paths.hpp"
@@ -16,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,7 +91,7 @@ TEST(Digits, EveryByteAtEveryPlace)
     }
 }
 
-// The value of the `count` digits that end at `last`, one way or another.
+// The value of the `count` digits that end at `last`, in a word.
 struct Conversion {
     const char* name;
     std::uint64_t (*value)(const char* last, std::size_t count);
@@ -99,32 +102,10 @@ template <std::uint64_t (*value_of)(const char*, std::size_t)>
 testing::AssertionResult every_string_of(const Conversion& conversion, std::size_t count,
                                          std::mt19937_64& random);
 
-// The register forms take as the number the digits that end its window,
-// at most sixteen: the byte before them is made a blank here.
-template <std::uint64_t (*convert)(const char*)>
-std::uint64_t after_a_blank(const char* last, std::size_t count)
-{
-    std::array<char, 32> window{};
-    std::copy(last - 15, last + 1, window.begin() + 16);
-    if (count < 16) {
-        window[31 - count] = ' ';
-    }
-    return convert(window.data() + 31);
-}
-
 std::vector<Conversion> conversions()
 {
-    std::vector<Conversion> all{{"in a word", console::digits::value_ending_at,
-                                 every_string_of<console::digits::value_ending_at>}};
-#if CONSOLE_SCAN_X86
-    constexpr auto sse2 = after_a_blank<console::paths::value_in_sse2>;
-    all.push_back({"in an SSE2 register", sse2, every_string_of<sse2>});
-    if (reader_check::processor_has_avx2()) {
-        constexpr auto avx2 = after_a_blank<console::paths::value_in_avx2>;
-        all.push_back({"in an AVX2 register", avx2, every_string_of<avx2>});
-    }
-#endif
-    return all;
+    return {{"in a word", console::digits::value_ending_at,
+             every_string_of<console::digits::value_ending_at>}};
 }
 
 // Sixteen bytes of any kind, then `count` digits written for `value`, the
@@ -220,6 +201,133 @@ TEST(Digits, ValueOfEveryDigitString)
     for (const Conversion& conversion : conversions()) {
         for (std::size_t count = 1; count <= 16; ++count) {
             EXPECT_TRUE(strings_of(conversion, count, random)) << count << " digits";
+        }
+    }
+}
+
+// Strings of `count` digits, one after another in a block, a blank or a
+// minus before each, as the block stage takes them along one path: each
+// read as its value where it is in range, and where it is not, a stop
+// before it (which the exact rule would read).
+class StageStrings {
+public:
+    StageStrings(console::paths::Path path, std::size_t count)
+        : path_(path), count_(count), per_block_(console::block_size / (count + 1) - 1)
+    {
+    }
+
+    // Every string in turn, or `sample` of them at random, in blocks.
+    testing::AssertionResult check(std::uint64_t sample, std::mt19937_64& random)
+    {
+        const std::uint64_t all = ten_to_the(count_);
+        const std::uint64_t total = sample == 0 ? all : sample;
+        // Sampled, long strings are mostly zeros in front of a number in
+        // range or just past it: most of those of every digit are out of
+        // range, and each would end a scan.
+        constexpr std::uint64_t near_the_bounds = (std::uint64_t{1} << 31) + (1 << 20);
+        std::uniform_int_distribution<std::uint64_t> pick(0, std::min(all, near_the_bounds) - 1);
+        for (std::uint64_t done = 0; done < total; done += values_.size()) {
+            values_.clear();
+            for (std::uint64_t n = done; n < total && values_.size() < per_block_; ++n) {
+                const std::uint64_t magnitude = sample == 0 ? n : pick(random);
+                if (signs_ < 2) {
+                    signs_ = random() | std::uint64_t{1} << 63; // a bit each, and an end marker
+                }
+                const bool minus = (signs_ & 1) != 0;
+                signs_ >>= 1;
+                values_.push_back(minus ? -static_cast<std::int64_t>(magnitude)
+                                        : static_cast<std::int64_t>(magnitude));
+            }
+            if (testing::AssertionResult result = check_block(); !result) {
+                return result;
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+private:
+    static bool in_range(std::int64_t value)
+    {
+        return value >= -2147483648LL && value <= 2147483647;
+    }
+
+    // Writes the values into the block, each after the one before it
+    // counted up in place where they follow one another, and takes them.
+    testing::AssertionResult check_block()
+    {
+        const std::size_t width = count_ + 1;
+        char* const block = buffer_->block();
+        std::array<char, 16> digits{};
+        for (std::size_t n = 0; n < values_.size(); ++n) {
+            const std::uint64_t magnitude = values_[n] < 0 ? -values_[n] : values_[n];
+            const std::uint64_t before =
+                n == 0 ? 0 : (values_[n - 1] < 0 ? -values_[n - 1] : values_[n - 1]);
+            if (n > 0 && magnitude == before + 1) {
+                std::size_t at = count_ - 1;
+                while (digits[at] == '9') {
+                    digits[at--] = '0';
+                }
+                ++digits[at];
+            } else {
+                std::uint64_t rest = magnitude;
+                for (std::size_t at = count_; at-- > 0; rest /= 10) {
+                    digits[at] = static_cast<char>('0' + rest % 10);
+                }
+            }
+            char* const text = block + n * width;
+            text[0] = values_[n] < 0 ? '-' : ' ';
+            std::copy(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count_),
+                      text + 1);
+        }
+        const std::size_t end = values_.size() * width;
+        block[end] = ' ';
+        std::size_t from = 0;
+        for (std::size_t n = 0; n < values_.size();) {
+            const std::size_t taken = take_(block, from, end + 1, got_.data());
+            for (std::size_t t = 0; t < taken; ++t, ++n) {
+                if (!in_range(values_[n]) || got_[t] != values_[n]) {
+                    return failure(values_[n], "read as " + std::to_string(got_[t]));
+                }
+            }
+            if (n < values_.size() && taken < console::scan::batch) {
+                if (in_range(values_[n])) {
+                    return failure(values_[n], "left to the exact rule");
+                }
+                from = ++n * width;
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult failure(std::int64_t want, const std::string& what) const
+    {
+        return testing::AssertionFailure() << console::paths::name(path_) << ": " << want << " of "
+                                           << count_ << " digits " << what;
+    }
+
+    console::paths::Path path_;
+    std::size_t count_;
+    std::size_t per_block_;
+    console::paths::Take take_ = console::paths::kernels(path_).take;
+    std::unique_ptr<console::InputBuffer> buffer_ = std::make_unique<console::InputBuffer>();
+    std::vector<std::int64_t> values_;
+    std::uint64_t signs_ = 0;
+    std::vector<std::int32_t> got_ = std::vector<std::int32_t>(console::scan::capacity);
+};
+
+TEST(Digits, TakenAlongEveryPath)
+{
+    std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));
+#ifdef MINIMUM_TESTS_EMULATED
+    const std::uint64_t sample = testing_setting::setting("MINIMUM_DIGIT_STRINGS", 200000);
+#else
+    const std::uint64_t sample = testing_setting::setting("MINIMUM_DIGIT_STRINGS", 0); // 0: all
+#endif
+    for (const auto& [name, path] : reader_check::paths()) {
+        for (std::size_t count = 1; count <= 16; ++count) {
+            const bool every = count <= 7 && (sample == 0 || sample >= ten_to_the(count));
+            StageStrings strings(path, count);
+            ASSERT_TRUE(strings.check(every ? 0 : sample == 0 ? 200000 : sample, random)) << name;
         }
     }
 }

@@ -34,8 +34,8 @@ translated() {
 }
 case $path in
 avx2)
-    translated take_avx2 ymm || fail "as $cpu the program did not take its AVX2 path"
-    translated below_avx2 ymm || fail "as $cpu the batch search did not take its AVX2 path"
+    translated take_Avx2 ymm || fail "as $cpu the program did not take its AVX2 path"
+    translated below_Avx2 ymm || fail "as $cpu the batch search did not take its AVX2 path"
     ;;
 sse2)
     ! grep -q ymm "$scratch/log" || fail "as $cpu the program ran AVX instructions"

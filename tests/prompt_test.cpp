@@ -42,7 +42,7 @@ TEST(IndexPrompt, CountsUpInDecimal)
         const std::int32_t last = first == 0 ? 20000 : first + (first == 2147483600 ? 47 : 20);
         for (std::int32_t index = first;; ++index) {
             Text out;
-            prompt.write(out, 1);
+            ASSERT_EQ(prompt.write_up_to(out, 1), 1U);
             ASSERT_EQ(out.text, "a[" + std::to_string(index) + "]=");
             if (index == last) {
                 break;
@@ -57,26 +57,27 @@ std::size_t run_from(std::int32_t first)
     return first == 0 ? 10 : first == 10 ? 90 : first == 2147483600 ? 48 : 100;
 }
 
-// Three runs from `first` at once, or up to 2147483647, each as long as it
-// should be and the prompts one by one.
+// Three runs from `first`, asked for more prompts than a run holds, or up
+// to 2147483647: each written whole, as long as it should be, and the
+// prompts one by one.
 testing::AssertionResult runs_from(std::int32_t first)
 {
     dialogue::IndexPrompt prompt(first);
     std::int64_t index = first;
     for (int run = 0; run < 3 && index <= 2147483647; ++run) {
-        const std::size_t size = prompt.left_in_run();
+        Text out;
+        const std::size_t size = prompt.write_up_to(out, 1000);
         if (size != run_from(static_cast<std::int32_t>(index))) {
             return testing::AssertionFailure() << "a run of " << size << " from " << index;
         }
-        Text out;
-        prompt.write(out, size);
         const auto last = static_cast<std::int32_t>(index + static_cast<std::int64_t>(size) - 1);
         if (out.text != prompts_from(static_cast<std::int32_t>(index), last)) {
             return testing::AssertionFailure() << "the run from " << index << ": " << out.text;
         }
         index = std::int64_t{last} + 1;
     }
-    if (index > 2147483647 && prompt.left_in_run() != 0) {
+    Text past;
+    if (index > 2147483647 && prompt.write_up_to(past, 1) != 0) {
         return testing::AssertionFailure() << "a prompt past the largest index";
     }
     return testing::AssertionSuccess();

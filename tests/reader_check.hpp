@@ -21,6 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__arm__) || defined(__s390x__)
+#include <sys/auxv.h>
+#endif
+
 namespace reader_check {
 
 using testing_pieces::Feed;
@@ -83,17 +87,48 @@ inline void fill_with_junk(console::InputBuffer& buffer, std::size_t used, std::
               static_cast<char>(seed % 5 == 4 ? '7' : kind[0]));
 }
 
-// True where the processor has what the AVX2 path needs, as the compiler's
-// own run-time library tells it, apart from the program's own question.
-inline bool processor_has_avx2()
+// True where the processor has what `path` needs, as the compiler's own
+// run-time library or the system tells it, apart from the program's own
+// question.
+inline bool processor_can_take(console::paths::Path path)
 {
-#if CONSOLE_SCAN_X86
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-#else
-    return false;
+    using console::paths::Path;
+    switch (path) {
+    case Path::scalar:
+        return true;
+#if defined(__x86_64__) || defined(__i386__)
+    case Path::sse2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2");
+#if defined(__x86_64__)
+    case Path::sse41:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
+               __builtin_cpu_supports("popcnt");
+    case Path::avx2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 #endif
+#endif
+#if defined(__aarch64__)
+    case Path::neon:
+        return true; // every 64-bit ARM processor
+#elif defined(__arm__)
+    case Path::neon:
+        return (getauxval(AT_HWCAP) & (1UL << 12)) != 0; // HWCAP_NEON
+#endif
+#if defined(__powerpc64__)
+    case Path::vsx:
+        return true; // every POWER8 and newer
+#endif
+#if defined(__s390x__)
+    case Path::zvector:
+        return (getauxval(AT_HWCAP) & (1UL << 11)) != 0; // HWCAP_S390_VXRS
+#endif
+    default:
+        return false;
+    }
 }
 
 // The paths this processor can take, each with its name for messages.
@@ -102,22 +137,28 @@ struct NamedPath {
     console::paths::Path path;
 };
 
-// Every one of them: one at a time on every processor, SSE2 on x86-64, and
-// AVX2 where the processor has it. Asked of the processor once.
+// Every one of them: one at a time on every processor, and each form of
+// vector register the program has for this architecture that the processor
+// has. Asked of the processor once.
 inline const std::vector<NamedPath>& paths()
 {
     using console::paths::Path;
     static const std::vector<NamedPath> all = [] {
         std::vector<NamedPath> named{{"scalar", Path::scalar}};
-#if CONSOLE_SCAN_X86
-        named.push_back({"SSE2", Path::sse2});
-        if (processor_has_avx2()) {
-            named.push_back({"AVX2", Path::avx2});
+        for (const Path form : console::paths::forms) {
+            if (processor_can_take(form)) {
+                named.push_back({console::paths::name(form), form});
+            }
         }
-#endif
         return named;
     }();
     return all;
+}
+
+// The widest of them: the first form after one at a time.
+inline console::paths::Path widest()
+{
+    return paths().size() > 1 ? paths()[1].path : console::paths::Path::scalar;
 }
 
 // The buffer the checks read into, one for all of them.

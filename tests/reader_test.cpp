@@ -179,62 +179,67 @@ TEST(Reader, SplitAtEveryPlace)
     }
 }
 
-// The widest path is the processor's widest: AVX2 where the compiler's own
-// run-time library says the processor has it, SSE2 elsewhere on x86-64, a
-// number at a time on every other processor.
+// The widest path is the processor's widest, as the compiler's own run-time
+// library or the system tells it; a path the processor lacks is never
+// taken, and one it has is taken where it is asked for.
 TEST(Paths, WidestIsWhatTheProcessorHas)
 {
     using console::paths::Path;
-#if CONSOLE_SCAN_X86
-    const Path widest = reader_check::processor_has_avx2() ? Path::avx2 : Path::sse2;
-#else
-    const Path widest = Path::scalar;
-#endif
-    EXPECT_EQ(console::paths::settled(Path::widest), widest);
-    EXPECT_EQ(console::paths::settled(Path::avx2), widest == Path::scalar ? Path::scalar : widest)
-        << "AVX2 where the processor has none";
-    EXPECT_EQ(console::paths::settled(Path::scalar), Path::scalar);
+    using console::paths::settled;
+    EXPECT_EQ(settled(Path::widest), reader_check::widest());
+    EXPECT_EQ(settled(Path::scalar), Path::scalar);
+    for (const Path form : console::paths::forms) {
+        const Path taken = settled(form);
+        if (reader_check::processor_can_take(form)) {
+            EXPECT_EQ(taken, form) << console::paths::name(form) << " where the processor has it";
+        } else {
+            EXPECT_TRUE(taken != form && reader_check::processor_can_take(taken))
+                << console::paths::name(form) << " where the processor has none";
+        }
+    }
 }
 
-// Reads `input` through a reader along the widest path, in pieces of half
-// a block and a block, with the model beside it: the path must stay
-// `widest` until a whole block has come in one piece, and then be settled.
-testing::AssertionResult settles_after_a_whole_block(const std::string& input)
+// Reads `input` through a reader along the widest path, in pieces of
+// `piece` bytes, with the model beside it: the path must be the one that
+// needs no question until a block's worth of bytes has come, and then be
+// settled.
+testing::AssertionResult settles_once_a_block_has_come(const std::string& input, std::size_t piece)
 {
     using console::paths::Path;
-    testing_pieces::Feed feed{input, {console::block_size / 2, console::block_size}};
+    testing_pieces::Feed feed{input, {piece}};
     console::Reader<testing_pieces::Pieces> reader{testing_pieces::Pieces{feed},
                                                    reader_check::shared_buffer()};
     model::Input model(input);
-    bool whole_block = false; // delivered by one read
     for (int read = 0; model.position() + 1 < input.size(); ++read) {
         std::int32_t value = 0;
         const bool stored = reader.read(value);
         if (!stored || std::optional<std::int32_t>(value) != model.read()) {
             return testing::AssertionFailure() << "read " << read << " differs from the model";
         }
-        const bool settled = reader.path() == console::paths::settled(Path::widest);
-        if (reader.path() != Path::widest && !(settled && whole_block)) {
-            return testing::AssertionFailure() << "read " << read << " settled too soon";
+        const Path want = feed.delivered >= console::block_size ? reader_check::widest()
+                                                                : console::paths::provisional();
+        if (reader.path() != want) {
+            return testing::AssertionFailure()
+                   << "read " << read << ", " << feed.delivered << " bytes in: along "
+                   << console::paths::name(reader.path()) << ", not " << console::paths::name(want);
         }
-        whole_block = whole_block || feed.delivered - feed.last_start == console::block_size;
-    }
-    if (reader.path() != console::paths::settled(Path::widest)) {
-        return testing::AssertionFailure() << "never settled";
     }
     return testing::AssertionSuccess();
 }
 
-// The reader starts along SSE2, which costs no question to the processor,
-// and settles the widest path once a whole block has been read, reading on
-// without a break.
-TEST(Reader, SettlesTheWidestPathAfterAWholeBlock)
+// The reader starts along the widest path that costs no question to the
+// processor, and settles the widest it has once a block's worth of bytes
+// has come, whatever the pieces, reading on without a break: a slow writer
+// gets the path a file gets.
+TEST(Reader, SettlesOnceABlockHasCome)
 {
     std::string input;
     for (int i = 0; input.size() < 3 * console::block_size; ++i) {
         input += std::to_string(i * 7919 % 2000003 - 1000001) + (i % 5 == 0 ? "\n" : " ");
     }
-    EXPECT_TRUE(settles_after_a_whole_block(input));
+    for (const std::size_t piece : {std::size_t{4096}, std::size_t{1000}, console::block_size}) {
+        EXPECT_TRUE(settles_once_a_block_has_come(input, piece)) << "pieces of " << piece;
+    }
 }
 
 } // namespace

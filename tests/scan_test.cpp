@@ -58,10 +58,20 @@ std::vector<std::int32_t> read_plainly(const std::string& text)
 std::string plain_numbers(std::size_t count, std::mt19937_64& random)
 {
     static constexpr std::string_view blanks = " \t\n\v\f\r";
-    static constexpr std::string_view odd[] = {"2147483647",  "-2147483648",     "+0",
-                                               "-0",          "0000000007",      "-000000001",
-                                               "+2147483647", "000000000000042", "-0002147483648",
-                                               "00000000000"};
+    static constexpr std::string_view odd[] = {"2147483647",
+                                               "-2147483648",
+                                               "+0",
+                                               "-0",
+                                               "0000000007",
+                                               "-000000001",
+                                               "+2147483647",
+                                               "000000000000042",
+                                               "-0002147483648",
+                                               "00000000000",
+                                               "0000000000000000",
+                                               "-0000000000000001",
+                                               "+00000000000000000000000000000000000002147483647",
+                                               "-000000000000000000000000000000000002147483648"};
     std::string text;
     for (std::size_t n = 0; n < count; ++n) {
         std::string number;
@@ -155,8 +165,9 @@ struct Stop : testing_cases::Named {
 
 // Where the rule reads a number otherwise, the block stage takes the
 // numbers before it and stops right after the last of them. A number of
-// more digits than the stage converts is one of them, whatever the limit.
-const std::string longest_zeros(console::scan::longest - 1, '0');
+// more digits than a window holds is taken where every digit before its
+// last fifteen is a zero, and is out of range where one is not.
+const std::string zeros_14(14, '0');
 const std::vector<Stop> stops{
     {{"letter"}, "1 22 -333 x 4 ", 3},
     {{"point"}, "1 22 3.5 4 ", 3},
@@ -164,9 +175,14 @@ const std::vector<Stop> stops{
     {{"sign_and_blank"}, "1 22 - 3 4 ", 2},
     {{"sign_at_the_end"}, "1 22 -", 2},
     {{"number_at_the_end"}, "1 22 333", 2},
-    {{"longest"}, "1 22 -" + longest_zeros + "3 4 ", 4},
-    {{"one_digit_too_many"}, "1 22 -0" + longest_zeros + "3 4 ", 2},
+    {{"fifteen_digits"}, "1 22 -" + zeros_14 + "3 4 ", 4},
+    {{"sixteen_digits"}, "1 22 -0" + zeros_14 + "3 4 ", 4},
+    {{"hundred_digits"}, "1 22 +" + std::string(98, '0') + "33 4 ", 4},
+    {{"long_at_the_end"}, "1 22 " + std::string(40, '0') + "3", 2},
+    {{"sixteen_digits_too_many"}, "1 22 -1" + zeros_14 + "3 4 ", 2},
+    {{"long_and_too_many"}, "1 22 -" + std::string(30, '0') + "1" + zeros_14 + "3 4 ", 2},
     {{"one_past_the_top"}, "1 22 2147483648 4 ", 2},
+    {{"the_bottom"}, "1 22 -2147483648 4 ", 4},
     {{"one_past_the_bottom"}, "1 22 -2147483649 4 ", 2},
     {{"nul_byte"}, std::string("1 22 \0 4 ", 9), 2},
     {{"high_byte"}, "1 22\xa0 4 ", 2},
@@ -231,15 +247,9 @@ TEST(Scan, NothingBeforeWhereItStarts)
     }
 }
 
-#if CONSOLE_SCAN_X86
-
-// The SSE2 policy, counting the chunks it classifies.
-struct Counting : console::scan::Sse2 {
-    static console::scan::Masks classify(const char* chunk)
-    {
-        ++chunks;
-        return Sse2::classify(chunk);
-    }
+// Counts the chunks a scan classifies.
+struct Counting {
+    static void classified() { ++chunks; }
     static inline std::size_t chunks = 0;
 };
 
@@ -247,13 +257,16 @@ struct Work : testing_cases::Named {
     std::string number; // the text of each number, a blank after it
 };
 
-// Shapes of input real files have, the numbers the stage leaves to the
-// exact rule among them.
+// Shapes of input real files have, long fields among them.
 const std::vector<Work> shapes{
     {{"plain"}, "-1234567890 "},
     {{"padded_to_12"}, "000001234567 "},
+    {{"padded_to_16"}, "-000000001234567 "},
     {{"padded_to_20"}, "00000000000001234567 "},
-    {{"padded_to_70"}, std::string(69, '0') + "7 "},
+    {{"padded_to_100"}, std::string(99, '0') + "7 "},
+    {{"short_and_long"}, "7 -0000000000001234567 "},
+    {{"the_smallest"}, "-2147483648 "},
+    {{"now_and_then_the_smallest"}, "1 22 -333 -2147483648 "},
     {{"spaced_out"}, "42" + std::string(50, ' ')},
     {{"plus_signs"}, "+1234 "},
     {{"crlf"}, "-98765\r\n"},
@@ -262,40 +275,38 @@ const std::vector<Work> shapes{
 class ScanWork : public testing::TestWithParam<Work> {};
 
 // The stage, with the exact rule reading each number it leaves, as the
-// reader runs them: every chunk of a block is classified at most a few
-// times, whatever the numbers, and not again for each number the exact rule
-// reads. A stage that finds a number it cannot take only after it has
-// classified the chunks behind it classifies them again for every such
-// number.
+// reader runs them: along every path, every chunk of a block is classified
+// at most a few times, whatever the numbers, and the stage takes them all
+// in whole batches. A stage that finds a number it cannot take only after
+// it has classified the chunks behind it classifies them again for every
+// such number; one that leaves long or smallest numbers to the exact rule
+// takes fewer at a time.
 TEST_P(ScanWork, EachChunkAFewTimes)
 {
     std::string text;
     while (text.size() + GetParam().number.size() < console::block_size) {
         text += GetParam().number;
     }
-    const Block block(text, 0, ' ');
-    std::vector<std::int32_t> values(console::scan::capacity);
-    Counting::chunks = 0;
-    std::size_t calls = 0;
-    std::size_t read = 0;
     const std::size_t want = read_plainly(text).size();
-    for (std::size_t from = 0; read < want;) {
-        ++calls;
-        const std::size_t taken =
-            console::scan::take<Counting>(block.buffer->block(), from, text.size(), values.data());
-        read += taken;
-        if (taken == 0 || taken < console::scan::batch) { // the exact rule reads one
-            from = text.find_first_not_of("+-0123456789", text.find_first_of("0123456789", from));
-            ++read;
-        }
-    }
     const std::size_t text_chunks = text.size() / console::scan::chunk_size + 1;
-    EXPECT_LE(Counting::chunks, text_chunks + 3 * calls)
-        << calls << " scans for " << want << " numbers in " << text_chunks << " chunks";
+    for (const auto& [name, path] : paths()) {
+        const Block block(text, 0, ' '); // a scan makes the byte before it a blank
+        const console::paths::Take take = console::paths::watched_kernels<Counting>(path).take;
+        std::vector<std::int32_t> values(console::scan::capacity);
+        Counting::chunks = 0;
+        std::size_t calls = 0;
+        for (std::size_t from = 0, read = 0; read < want; ++calls) {
+            const std::size_t taken = take(block.buffer->block(), from, text.size(), values.data());
+            read += taken;
+            ASSERT_TRUE(taken >= console::scan::batch || read == want)
+                << name << ": " << taken << " numbers from " << from;
+        }
+        EXPECT_LE(Counting::chunks, text_chunks + 3 * calls)
+            << name << ": " << calls << " scans for " << want << " numbers in " << text_chunks
+            << " chunks";
+    }
 }
 
 TEST_CASES(ScanWork, shapes);
-
-#endif
 
 } // namespace

@@ -1,0 +1,23 @@
+// The kinds of byte the reading rule knows: white space, decimal digits and
+// signs. Every other byte ends a number, or is a bad one.
+#pragma once
+
+namespace console::chars {
+
+// Space, tab, line feed, vertical tab, form feed and carriage return.
+constexpr bool is_blank(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+constexpr bool is_sign(int c)
+{
+    return c == '+' || c == '-';
+}
+
+} // namespace console::chars
