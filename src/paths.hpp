@@ -140,6 +140,42 @@ template <class Watch> inline Kernels kernels_of(Path path)
     }
 }
 
+#elif defined(CONSOLE_VECTORS_NEON)
+
+CONSOLE_PATH(Neon, CONSOLE_NEON)
+
+// Every 64-bit ARM processor has NEON; a 32-bit one says so in the
+// system's note of its features (HWCAP_NEON).
+struct Features {
+    unsigned long hwcap = 0;
+};
+
+inline Features features()
+{
+#if CONSOLE_NEON_64
+    return {};
+#else
+    return {getauxval(AT_HWCAP)};
+#endif
+}
+
+inline bool has(const Features& f, Path path)
+{
+    constexpr unsigned long neon = 1UL << 12;
+    return path == Path::neon && (CONSOLE_NEON_64 != 0 || (f.hwcap & neon) != 0);
+}
+
+inline constexpr std::array<Path, 1> forms{Path::neon};
+inline constexpr Path unasked = CONSOLE_NEON_64 ? Path::neon : Path::scalar;
+
+template <class Watch> inline Kernels kernels_of(Path path)
+{
+    if (path == Path::neon) {
+        return {take_Neon<Watch>, below_Neon};
+    }
+    return {scan::take_scalar, least::below_scalar};
+}
+
 #else
 
 inline constexpr std::array<Path, 0> forms{};
