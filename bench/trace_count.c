@@ -27,6 +27,11 @@
  *                                       which the first instruction run is
  *                                       at, so that a program loaded
  *                                       anywhere (a static-pie) is mapped
+ *   trace_count --thumb --symbols NM ENTRY < FIFO
+ *                                       the same for 32-bit ARM, whose
+ *                                       entry point and symbols of Thumb
+ *                                       code have bit 0 set, which its
+ *                                       addresses run do not
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -207,6 +212,8 @@ static int by_count(const void* a, const void* b)
 /* The code symbols of `nm -n -S -C --defined-only`: "ADDRESS [SIZE] TYPE
  * NAME", of the types of code (t, T, w, W, i), without ARM's and AArch64's
  * mapping symbols ($a, $t, $x, $d). */
+static int thumb; /* --thumb: bit 0 of an address only marks Thumb code */
+
 static struct symbol* read_symbols(const char* path, size_t* count)
 {
     FILE* f = fopen(path, "r");
@@ -249,6 +256,9 @@ static struct symbol* read_symbols(const char* path, size_t* count)
             room *= 2;
             symbols = realloc(symbols, room * sizeof *symbols);
         }
+        if (thumb) {
+            address &= ~(uint64_t)1;
+        }
         symbols[n++] = (struct symbol){address, size, strdup(name), 0, 0};
     }
     free(text);
@@ -269,6 +279,11 @@ int main(int argc, char** argv)
 {
     const char* nm = NULL;
     uint64_t entry = 0;
+    if (argc == 5 && strcmp(argv[1], "--thumb") == 0) {
+        thumb = 1;
+        --argc;
+        ++argv;
+    }
     if (argc == 2 && strcmp(argv[1], "--pcs") == 0) {
         pcs = 1;
     } else if (argc == 4 && strcmp(argv[1], "--symbols") == 0) {
@@ -278,8 +293,11 @@ int main(int argc, char** argv)
             fprintf(stderr, "trace_count: no entry point in '%s'\n", argv[3]);
             return 2;
         }
+        if (thumb) {
+            entry &= ~(uint64_t)1;
+        }
     } else if (argc != 1) {
-        fprintf(stderr, "usage: trace_count [--pcs | --symbols NM ENTRY] < LOG\n");
+        fprintf(stderr, "usage: trace_count [--pcs | [--thumb] --symbols NM ENTRY] < LOG\n");
         return 2;
     }
     /* A wide pipe lets qemu, which writes a line at a time, run ahead. */
