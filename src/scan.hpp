@@ -5,7 +5,8 @@
 // It runs in three steps, each a function of its own, written once over a
 // form of vector register (vectors.hpp):
 //   1. classify: each chunk of 64 bytes becomes three masks of one bit a
-//      byte, for its digits, its signs and its blanks (white space);
+//      byte, for its digits, its signs and its bytes of no kind the rule
+//      knows (neither those nor white space);
 //   2. scan: the masks of one chunk, and what the Scanner carries over from
 //      the chunk before, give the last digit of each number in the chunk
 //      and whether the rule reads a number otherwise there (a stop); the
@@ -107,7 +108,7 @@ inline std::int32_t signed_number(std::uint64_t magnitude, std::uint64_t negativ
 struct Masks {
     std::uint64_t digits;
     std::uint64_t signs;
-    std::uint64_t blanks;
+    std::uint64_t others; // of no kind the rule knows
 };
 
 // The bits below bit `count` (0 to 64).
@@ -142,9 +143,8 @@ public:
         std::uint64_t ends = digits & ~digit_after;
         // Bytes of no kind the rule knows, a sign not right before a digit,
         // and the last byte read, after which more digits may follow.
-        const std::uint64_t unknown = ~(digits | chunk.signs | chunk.blanks);
         const std::uint64_t lone_signs = chunk.signs & ~digit_after;
-        const std::uint64_t stops = unknown | lone_signs | last_read;
+        const std::uint64_t stops = chunk.others | lone_signs | last_read;
         if (stops != 0) {
             ends &= (stops & (~stops + 1)) - 1; // the ends before the first stop
         }
@@ -161,13 +161,12 @@ inline std::uint32_t* write_places(std::uint64_t bits, std::size_t base, std::ui
 {
     const auto at = static_cast<std::uint32_t>(base);
     std::uint32_t* const end = out + V::count(bits);
+    typename V::Bits each{bits};
     for (std::size_t i = 0; i < places_at_once; ++i) {
-        out[i] = at + V::lowest(bits);
-        bits &= bits - 1;
+        out[i] = at + each.next();
     }
     for (out += places_at_once; out < end; ++out) {
-        *out = at + V::lowest(bits);
-        bits &= bits - 1;
+        *out = at + each.next();
     }
     return end;
 }
@@ -207,9 +206,38 @@ inline bool shorten(char* block, std::uint32_t last, Found& found)
     return true;
 }
 
-// Step 1: the masks of the chunk at `chunk`. Digits are the bytes that
-// adding `digit_shift` moves to the bottom of the signed range, tab to
-// carriage return likewise by adding `control_shift`.
+// Step 1: the masks of the chunk at `chunk`, in one of two ways. Where the
+// form of register looks bytes up in a table of sixteen, each byte's kinds
+// are the bits that the tables of its low and its high four bits share:
+// a digit the top bit, a sign the next, and white space two more; a byte
+// of no kind has none. Elsewhere, digits are the bytes that adding
+// `digit_shift` moves to the bottom of the signed range, tab to carriage
+// return likewise by adding `control_shift`, and the signs and the space
+// are compared.
+inline constexpr unsigned char digit_kind = 0x80;
+inline constexpr unsigned char sign_kind = 0x40;
+inline constexpr unsigned char space_kind = 0x20;
+inline constexpr unsigned char control_kind = 0x10; // tab to carriage return
+struct KindTables {
+    std::array<unsigned char, 16> low;
+    std::array<unsigned char, 16> high;
+};
+alignas(16) inline constexpr KindTables kind_tables = [] {
+    KindTables t{};
+    for (int low = 0; low < 16; ++low) {
+        t.low[static_cast<std::size_t>(low)] = static_cast<unsigned char>(
+            (low <= 9 ? digit_kind : 0) | (low == ('+' & 15) || low == ('-' & 15) ? sign_kind : 0) |
+            (low == (' ' & 15) ? space_kind : 0) | (low >= '\t' && low <= '\r' ? control_kind : 0));
+    }
+    t.high['0' >> 4] = digit_kind;
+    t.high['+' >> 4] = sign_kind | space_kind;
+    t.high['\t' >> 4] = control_kind;
+    return t;
+}();
+static_assert('+' >> 4 == '-' >> 4 && '+' >> 4 == ' ' >> 4 && '\t' >> 4 == '\r' >> 4 &&
+                  '0' >> 4 == '9' >> 4 && ('0' & 15) == 0,
+              "each kind lies in one row of sixteen");
+
 inline constexpr signed char digit_shift = 0x80 - '0';
 inline constexpr signed char digit_limit = -128 + 10;
 inline constexpr signed char control_shift = 0x80 - '\t';
@@ -226,15 +254,25 @@ template <class V> inline Masks classify(const char* chunk)
     const typename V::Chunk bytes = V::load_chunk(chunk);
     typename V::Chunk digits;
     typename V::Chunk signs;
-    typename V::Chunk blanks;
+    typename V::Chunk others;
     for (std::size_t r = 0; r < bytes.size(); ++r) {
         const V x = bytes[r];
-        digits[r] = V::less8(V::add8(x, V::splat8(digit_shift)), V::splat8(digit_limit));
-        const V control = V::less8(V::add8(x, V::splat8(control_shift)), V::splat8(control_limit));
-        blanks[r] = V::either(control, V::equal8(x, V::splat8(' ')));
-        signs[r] = V::either(V::equal8(x, V::splat8('+')), V::equal8(x, V::splat8('-')));
+        if constexpr (V::looks_up) {
+            const V kinds = V::kinds(x, kind_tables.low.data(), kind_tables.high.data());
+            digits[r] = kinds;                // the top bit
+            signs[r] = V::add8(kinds, kinds); // the next, moved up
+            others[r] = V::equal8(kinds, V::splat8(0));
+        } else {
+            digits[r] = V::less8(V::add8(x, V::splat8(digit_shift)), V::splat8(digit_limit));
+            const V control =
+                V::less8(V::add8(x, V::splat8(control_shift)), V::splat8(control_limit));
+            const V blank = V::either(control, V::equal8(x, V::splat8(' ')));
+            signs[r] = V::either(V::equal8(x, V::splat8('+')), V::equal8(x, V::splat8('-')));
+            others[r] = V::either(digits[r], V::either(signs[r], blank)); // known, to be flipped
+        }
     }
-    return {V::gather(digits), V::gather(signs), V::gather(blanks)};
+    const std::uint64_t known_or_others = V::gather(others);
+    return {V::gather(digits), V::gather(signs), V::looks_up ? known_or_others : ~known_or_others};
 }
 
 // What a scan tells of its work: the tests count the chunks it classifies.
@@ -254,7 +292,7 @@ inline void find_ends(char* block, std::size_t from, std::size_t to, Found& foun
     std::size_t base = from & ~(chunk_size - 1);
     Masks chunk = classify_chunk(base);
     const std::uint64_t before = bits_below(from - base);
-    chunk = {chunk.digits & ~before, chunk.signs & ~before, chunk.blanks | before};
+    chunk = {chunk.digits & ~before, chunk.signs & ~before, chunk.others & ~before};
     Scanner scanner;
     std::uint32_t* const lasts = found.lasts.data();
     std::uint32_t* end = lasts;
@@ -271,7 +309,7 @@ inline void find_ends(char* block, std::size_t from, std::size_t to, Found& foun
     }
     // The last: only its bytes read count, and the last of them stops.
     const std::uint64_t read = bits_below(to - base);
-    chunk = {chunk.digits & read, chunk.signs & read, chunk.blanks | ~read};
+    chunk = {chunk.digits & read, chunk.signs & read, chunk.others & read};
     const Scanner::Marks marks = scanner.next(chunk, 0, std::uint64_t{1} << (to - 1 - base));
     end = write_places<V>(marks.ends, base, end);
     found.count = static_cast<std::size_t>(end - lasts);
@@ -288,37 +326,9 @@ alignas(16) inline constexpr std::array<char, 2 * window_size> before_table = []
     return table;
 }();
 
-template <class V> struct Number {
-    V digits; // the digit values of the number, 0 in every byte before it
-    bool negative;
-};
-
 template <class V> inline V non_digits(const V& bytes)
 {
     return V::less8(V::splat8(digit_limit - 1), V::add8(bytes, V::splat8(digit_shift)));
-}
-
-// The number whose last digit is at `last`; false where it is a long one
-// out of range.
-template <class V>
-inline bool number_ending_at(char* block, std::uint32_t last, Found& found, Number<V>& number)
-{
-    V window = V::window(block + last - longest);
-    unsigned count = V::digits_at_end(non_digits(window));
-    if (count == window_size) { // a long number
-        if (!shorten(block, last, found)) {
-            return false;
-        }
-        window = V::window(block + last - longest);
-        count = longest;
-    }
-    // Sixteen bytes from `before_table.data() + count` on mark the first
-    // 16 - `count` bytes of a window: those before a number of `count` digits.
-    const V before = V::window(before_table.data() + count);
-    const char* const end = block + last;
-    number = {V::but_not(V::sub8(window, V::splat8('0')), before),
-              *(end - static_cast<std::ptrdiff_t>(count)) == '-'};
-    return true;
 }
 
 // Stores the number of a magnitude (below 2^63) and a sign, if it is in
@@ -334,33 +344,93 @@ inline bool store(std::int32_t& value, std::uint64_t magnitude, bool negative)
     return true;
 }
 
-// Converts the numbers that end at found.lasts[0, found.count), two a
-// round, into values; returns how many are in range before the first that
-// is not.
+// True where the window of the number whose last digit is at `last` holds
+// digits alone.
+inline bool is_long(const char* block, std::uint32_t last)
+{
+    const char* const first = block + last - longest;
+    return digits::leading_digits(digits::load_eight(first)) == 8 &&
+           digits::leading_digits(digits::load_eight(first + 8)) == 8;
+}
+
+// The number that ends at `last`, if it is in range; for the rare group
+// that holds one that is not.
+inline bool convert_alone(const char* block, std::uint32_t last, std::int32_t& value)
+{
+    const char* const end = block + last;
+    std::size_t length = 0;
+    while (length < longest && chars::is_digit(*(end - length))) {
+        ++length;
+    }
+    return store(value, digits::value_ending_at(end, length), *(end - length) == '-');
+}
+
+// How the pairs of numbers from one place on came out.
+enum class Pairs { all_taken, out_of_range, long_number };
+
+// Converts the numbers that end at lasts[done, count), two a round, into
+// values, up to a pair that holds a long number or a number out of range;
+// returns where it stopped.
+template <class V>
+inline std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, std::size_t done,
+                                 std::size_t count, std::int32_t* values, Pairs& result)
+{
+    for (; done < count; done += 2) {
+        const char* const first = block + lasts[done];
+        const char* const second = block + lasts[done + 1];
+        const V window_1 = V::window(first - longest);
+        const V window_2 = V::window(second - longest);
+        const unsigned count_1 = V::digits_at_end(non_digits(window_1));
+        const unsigned count_2 = V::digits_at_end(non_digits(window_2));
+        if (count_1 == window_size || count_2 == window_size) {
+            result = Pairs::long_number;
+            return done;
+        }
+        // Sixteen bytes from `before_table.data() + count` on mark the
+        // first 16 - `count` bytes of a window: those before a number of
+        // `count` digits.
+        const V zeros = V::splat8('0');
+        const V digits_1 =
+            V::but_not(V::sub8(window_1, zeros), V::window(before_table.data() + count_1));
+        const V digits_2 =
+            V::but_not(V::sub8(window_2, zeros), V::window(before_table.data() + count_2));
+        const V magnitudes =
+            V::sixteens(V::eights(V::fours(V::pairs(digits_1)), V::fours(V::pairs(digits_2))));
+        if (!store(values[done], V::lane64(magnitudes, 0), *(first - count_1) == '-')) {
+            result = Pairs::out_of_range;
+            return done;
+        }
+        if (!store(values[done + 1], V::lane64(magnitudes, 1), *(second - count_2) == '-')) {
+            result = Pairs::out_of_range;
+            return done + 1;
+        }
+    }
+    result = Pairs::all_taken;
+    return count;
+}
+
+// The numbers that end at found.lasts[0, found.count) as values, two a
+// round; returns how many are in range before the first that is not. A
+// pair that holds a long number has its window readied, and is converted
+// again.
 template <class V>
 inline std::size_t convert_one_window_each(char* block, Found& found, std::int32_t* values)
 {
     const std::uint32_t* const lasts = found.lasts.data();
-    for (std::size_t done = 0; done < found.count; done += 2) {
-        Number<V> first;
-        Number<V> second;
-        if (!number_ending_at(block, lasts[done], found, first)) {
+    for (std::size_t done = 0;;) {
+        Pairs result = Pairs::all_taken;
+        done = convert_pairs<V>(block, lasts, done, found.count, values, result);
+        if (result != Pairs::long_number) {
             return done;
         }
-        const bool second_stands = number_ending_at(block, lasts[done + 1], found, second);
-        if (!second_stands) {
-            second = first;
-        }
-        const V magnitudes = V::sixteens(
-            V::eights(V::fours(V::pairs(first.digits)), V::fours(V::pairs(second.digits))));
-        if (!store(values[done], V::lane64(magnitudes, 0), first.negative)) {
-            return done;
-        }
-        if (!second_stands || !store(values[done + 1], V::lane64(magnitudes, 1), second.negative)) {
-            return done + 1;
+        for (std::size_t number = done; number < done + 2; ++number) {
+            if (is_long(block, lasts[number]) && !shorten(block, lasts[number], found)) {
+                const bool first_stands =
+                    number > done && convert_alone(block, lasts[done], values[done]);
+                return first_stands ? number : done;
+            }
         }
     }
-    return found.count;
 }
 
 // Step 3, two windows a register: the pairs of windows, what lies before
@@ -401,27 +471,6 @@ template <class V> inline V negative(const Windows<V>& window, const Windows<V>&
         return V::sum_bytes(V::but_not(V::equal8(bytes, minus), V::bytes_down(other)));
     };
     return V::low_lanes(signs(window.low, before.low), signs(window.high, before.high));
-}
-
-// True where the window of the number whose last digit is at `last` holds
-// digits alone.
-inline bool is_long(const char* block, std::uint32_t last)
-{
-    const char* const first = block + last - longest;
-    return digits::leading_digits(digits::load_eight(first)) == 8 &&
-           digits::leading_digits(digits::load_eight(first + 8)) == 8;
-}
-
-// The number that ends at `last`, if it is in range; for the rare group
-// that holds one that is not.
-inline bool convert_alone(const char* block, std::uint32_t last, std::int32_t& value)
-{
-    const char* const end = block + last;
-    std::size_t length = 0;
-    while (length < longest && chars::is_digit(*(end - length))) {
-        ++length;
-    }
-    return store(value, digits::value_ending_at(end, length), *(end - length) == '-');
 }
 
 // Converts the group of numbers that end at lasts[0, most_in_a_group);

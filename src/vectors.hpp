@@ -14,8 +14,11 @@
 //   Chunk             the registers of one chunk of 64 bytes
 //   load_chunk(p)     the chunk at p, on a 64-byte boundary, in whatever order
 //                     of bytes `gather` undoes
-//   gather(flags)     a chunk of flags (each byte 0 or 255) as 64 bits, bit j
-//                     for byte j
+//   gather(flags)     a chunk of flags (the top bit of each byte) as 64 bits,
+//                     bit j for byte j
+//   looks_up          true where it looks bytes up in a table of sixteen:
+//   kinds(x, l, h)    then each byte's entry in table l for its low four bits
+//                     and-ed with its entry in table h for its high four
 //   splat8(c)         c in every byte
 //   add8, sub8        bytes added, subtracted (modulo 256)
 //   less8(a, b)       255 where a < b as signed bytes
@@ -23,7 +26,8 @@
 //   either(a, b)      a | b
 //   but_not(a, b)     a & ~b
 //   count(bits)       the set bits of a word
-//   lowest(bits)      the place of the lowest set bit; 63 or 64 for none
+//   Bits{bits}        the places of its set bits, lowest first, one for each
+//                     next(); past the last, 63 or 64
 //   pairs(d)          bytes 0 to 9, each pair (the first the higher digit)
 //                     as first * 10 + second, in 16 bits
 //   fours(p)          each pair of those as first * 100 + second, in 32 bits

@@ -19,6 +19,7 @@
 #define CONSOLE_NEON_64 0
 #endif
 
+#include <arm_acle.h>
 #include <arm_neon.h>
 
 #define CONSOLE_VECTORS_NEON 1
@@ -49,20 +50,62 @@ struct Neon {
         return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(twice), 4)), 0);
     }
 
+    // Each byte's bits in a table of sixteen for its low four bits and in
+    // one for its high four, and-ed.
+    static constexpr bool looks_up = true;
+    CONSOLE_NEON static Neon kinds(Neon x, const unsigned char* low, const unsigned char* high)
+    {
+        const uint8x16_t low_bits = vandq_u8(x.v, vdupq_n_u8(15));
+        const uint8x16_t high_bits = vshrq_n_u8(x.v, 4);
+#if CONSOLE_NEON_64
+        return {
+            vandq_u8(vqtbl1q_u8(vld1q_u8(low), low_bits), vqtbl1q_u8(vld1q_u8(high), high_bits))};
+#else
+        return {vandq_u8(look_up(low, low_bits), look_up(high, high_bits))};
+#endif
+    }
+
+#if !CONSOLE_NEON_64
+    // 32-bit ARM looks up eight bytes at a time.
+    CONSOLE_NEON static uint8x16_t look_up(const unsigned char* table, uint8x16_t at)
+    {
+        const uint8x8x2_t halves{{vld1_u8(table), vld1_u8(table + 8)}};
+        return vcombine_u8(vtbl2_u8(halves, vget_low_u8(at)), vtbl2_u8(halves, vget_high_u8(at)));
+    }
+#endif
+
     CONSOLE_NEON static Neon window(const char* from)
     {
         return {vld1q_u8(reinterpret_cast<const std::uint8_t*>(from))};
     }
-    CONSOLE_NEON static Neon splat8(char c) { return {vdupq_n_u8(static_cast<std::uint8_t>(c))}; }
-    CONSOLE_NEON static Neon add8(Neon a, Neon b) { return {vaddq_u8(a.v, b.v)}; }
-    CONSOLE_NEON static Neon sub8(Neon a, Neon b) { return {vsubq_u8(a.v, b.v)}; }
+    CONSOLE_NEON static Neon splat8(char c)
+    {
+        return {vdupq_n_u8(static_cast<std::uint8_t>(c))};
+    }
+    CONSOLE_NEON static Neon add8(Neon a, Neon b)
+    {
+        return {vaddq_u8(a.v, b.v)};
+    }
+    CONSOLE_NEON static Neon sub8(Neon a, Neon b)
+    {
+        return {vsubq_u8(a.v, b.v)};
+    }
     CONSOLE_NEON static Neon less8(Neon a, Neon b)
     {
         return {vcltq_s8(vreinterpretq_s8_u8(a.v), vreinterpretq_s8_u8(b.v))};
     }
-    CONSOLE_NEON static Neon equal8(Neon a, Neon b) { return {vceqq_u8(a.v, b.v)}; }
-    CONSOLE_NEON static Neon either(Neon a, Neon b) { return {vorrq_u8(a.v, b.v)}; }
-    CONSOLE_NEON static Neon but_not(Neon a, Neon b) { return {vbicq_u8(a.v, b.v)}; }
+    CONSOLE_NEON static Neon equal8(Neon a, Neon b)
+    {
+        return {vceqq_u8(a.v, b.v)};
+    }
+    CONSOLE_NEON static Neon either(Neon a, Neon b)
+    {
+        return {vorrq_u8(a.v, b.v)};
+    }
+    CONSOLE_NEON static Neon but_not(Neon a, Neon b)
+    {
+        return {vbicq_u8(a.v, b.v)};
+    }
 
     CONSOLE_NEON static int count(std::uint64_t bits)
     {
@@ -73,11 +116,38 @@ struct Neon {
         return static_cast<int>(vget_lane_u64(vpaddl_u32(vpaddl_u16(vpaddl_u8(each))), 0));
 #endif
     }
-    // For no bit at all, 63.
-    CONSOLE_NEON static std::uint32_t lowest(std::uint64_t bits)
-    {
-        return static_cast<std::uint32_t>(__builtin_ctzll(bits | std::uint64_t{1} << 63));
-    }
+    // The places of the set bits, lowest first; 64 once none is left. On
+    // 64-bit ARM, whose instructions count leading zeros, the word is
+    // reversed once, and each place is the count of zeros above the top bit
+    // left, which is then cleared.
+#if CONSOLE_NEON_64
+    struct Bits {
+        std::uint64_t reversed;
+        explicit Bits(std::uint64_t bits) : reversed(__rbitll(bits)) {}
+        std::uint32_t next()
+        {
+            const auto at = static_cast<std::uint32_t>(__clzll(reversed));
+            reversed &= ~(top >> (at & 63));
+            return at;
+        }
+        static constexpr std::uint64_t top = std::uint64_t{1} << 63;
+    };
+#else
+    struct Bits {
+        std::uint64_t left;
+        explicit Bits(std::uint64_t bits) : left(bits) {}
+        std::uint32_t next()
+        {
+            const auto low = static_cast<std::uint32_t>(left);
+            const auto high = static_cast<std::uint32_t>(left >> 32) | 1U << 31;
+            const std::uint32_t at = low != 0
+                                         ? static_cast<std::uint32_t>(__builtin_ctz(low))
+                                         : 32 + static_cast<std::uint32_t>(__builtin_ctz(high));
+            left &= left - 1;
+            return at;
+        }
+    };
+#endif
 
     // Four bits a byte; the unflagged bytes at the end are its zeros at the top.
     CONSOLE_NEON static unsigned digits_at_end(Neon flags)
@@ -126,10 +196,14 @@ struct Neon {
     {
         return {vreinterpretq_u8_s32(vld1q_s32(from))};
     }
-    CONSOLE_NEON static Neon splat32(std::int32_t x) { return {vreinterpretq_u8_s32(vdupq_n_s32(x))}; }
+    CONSOLE_NEON static Neon splat32(std::int32_t x)
+    {
+        return {vreinterpretq_u8_s32(vdupq_n_s32(x))};
+    }
     CONSOLE_NEON static Neon least32(Neon a, Neon b)
     {
-        return {vreinterpretq_u8_s32(vminq_s32(vreinterpretq_s32_u8(a.v), vreinterpretq_s32_u8(b.v)))};
+        return {
+            vreinterpretq_u8_s32(vminq_s32(vreinterpretq_s32_u8(a.v), vreinterpretq_s32_u8(b.v)))};
     }
     CONSOLE_NEON static Neon least_across(Neon a)
     {
@@ -148,8 +222,8 @@ struct Neon {
     CONSOLE_NEON static unsigned equal32(Neon a, Neon b)
     {
         const uint32x4_t weights = {1, 2, 4, 8};
-        const uint32x4_t bits = vandq_u32(
-            vceqq_s32(vreinterpretq_s32_u8(a.v), vreinterpretq_s32_u8(b.v)), weights);
+        const uint32x4_t bits =
+            vandq_u32(vceqq_s32(vreinterpretq_s32_u8(a.v), vreinterpretq_s32_u8(b.v)), weights);
 #if CONSOLE_NEON_64
         return vaddvq_u32(bits);
 #else

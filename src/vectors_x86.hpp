@@ -35,6 +35,10 @@ template <bool v2> struct Register128 {
     static constexpr std::size_t windows = 1;
     __m128i v;
 
+    // SSE4.1 looks bytes up in a table of sixteen; SSE2 cannot.
+    static constexpr bool looks_up = v2;
+    static Register128 kinds(Register128 x, const unsigned char* low, const unsigned char* high);
+
     using Chunk = std::array<Register128, 4>;
     CONSOLE_SSE2 static Chunk load_chunk(const char* at)
     {
@@ -75,11 +79,17 @@ template <bool v2> struct Register128 {
         return {_mm_andnot_si128(b.v, a.v)};
     }
     static int count(std::uint64_t bits);
-    // For no bit at all, 63.
-    static std::uint32_t lowest(std::uint64_t bits)
-    {
-        return static_cast<std::uint32_t>(__builtin_ctzll(bits | std::uint64_t{1} << 63));
-    }
+    // The places of the set bits, lowest first; 63 once none is left.
+    struct Bits {
+        std::uint64_t left;
+        std::uint32_t next()
+        {
+            const auto at =
+                static_cast<std::uint32_t>(__builtin_ctzll(left | std::uint64_t{1} << 63));
+            left &= left - 1;
+            return at;
+        }
+    };
 
     // The place of the last flagged byte, plus one, is the highest bit of
     // twice the mask and one.
@@ -193,6 +203,21 @@ template <> CONSOLE_SSE41 inline std::uint64_t Sse41::lane64(Sse41 a, int index)
 #endif
 }
 
+// Each byte's bits in a table of sixteen for its low four bits and in one
+// for its high four, and-ed.
+template <>
+CONSOLE_SSE41 inline Sse41 Sse41::kinds(Sse41 x, const unsigned char* low,
+                                        const unsigned char* high)
+{
+    const __m128i nibble = _mm_set1_epi8(15);
+    const __m128i low_bits = _mm_and_si128(x.v, nibble);
+    const __m128i high_bits = _mm_and_si128(_mm_srli_epi16(x.v, 4), nibble);
+    const auto* l = reinterpret_cast<const __m128i*>(low);  // NOLINT: the intrinsics' own type
+    const auto* h = reinterpret_cast<const __m128i*>(high); // NOLINT: the intrinsics' own type
+    return {_mm_and_si128(_mm_shuffle_epi8(_mm_load_si128(l), low_bits),
+                          _mm_shuffle_epi8(_mm_load_si128(h), high_bits))};
+}
+
 // SSE2 has no instruction for the smaller of signed 32-bit numbers.
 template <> CONSOLE_SSE2 inline Sse2 Sse2::least32(Sse2 a, Sse2 b)
 {
@@ -209,6 +234,19 @@ struct Avx2 {
     static constexpr std::size_t bytes = 32;
     static constexpr std::size_t windows = 2;
     __m256i v;
+
+    static constexpr bool looks_up = true;
+    CONSOLE_AVX2 static Avx2 kinds(Avx2 x, const unsigned char* low, const unsigned char* high)
+    {
+        const __m256i nibble = _mm256_set1_epi8(15);
+        const __m256i low_bits = _mm256_and_si256(x.v, nibble);
+        const __m256i high_bits = _mm256_and_si256(_mm256_srli_epi16(x.v, 4), nibble);
+        const auto* l = reinterpret_cast<const __m128i*>(low);  // NOLINT: its own type
+        const auto* h = reinterpret_cast<const __m128i*>(high); // NOLINT: its own type
+        return {_mm256_and_si256(
+            _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(l)), low_bits),
+            _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(h)), high_bits))};
+    }
 
     using Chunk = std::array<Avx2, 2>;
     CONSOLE_AVX2 static Chunk load_chunk(const char* at)
@@ -236,11 +274,16 @@ struct Avx2 {
     CONSOLE_AVX2 static Avx2 either(Avx2 a, Avx2 b) { return {_mm256_or_si256(a.v, b.v)}; }
     CONSOLE_AVX2 static Avx2 but_not(Avx2 a, Avx2 b) { return {_mm256_andnot_si256(b.v, a.v)}; }
     CONSOLE_AVX2 static int count(std::uint64_t bits) { return __builtin_popcountll(bits); }
-    // For no bit at all, 64.
-    CONSOLE_AVX2 static std::uint32_t lowest(std::uint64_t bits)
-    {
-        return static_cast<std::uint32_t>(_tzcnt_u64(bits));
-    }
+    // The places of the set bits, lowest first; 64 once none is left.
+    struct Bits {
+        std::uint64_t left;
+        CONSOLE_AVX2 std::uint32_t next()
+        {
+            const auto at = static_cast<std::uint32_t>(_tzcnt_u64(left));
+            left = _blsr_u64(left);
+            return at;
+        }
+    };
 
     CONSOLE_AVX2 static Avx2 pairs(Avx2 digits)
     {
