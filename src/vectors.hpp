@@ -59,6 +59,22 @@
 //   lane), first32(a), equal32(a, b) (a bit a lane where they are equal)
 #pragma once
 
+#include <cstdint>
+
+namespace console::vectors {
+
+// The place of the lowest set bit of a word, 63 for none, where a word is
+// two registers: the compiler would call its run-time library for it.
+inline std::uint32_t lowest_of_two_halves(std::uint64_t bits)
+{
+    const auto low = static_cast<std::uint32_t>(bits);
+    const auto high = static_cast<std::uint32_t>(bits >> 32) | 1U << 31;
+    return low != 0 ? static_cast<std::uint32_t>(__builtin_ctz(low))
+                    : 32 + static_cast<std::uint32_t>(__builtin_ctz(high));
+}
+
+} // namespace console::vectors
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include "vectors_x86.hpp"
 #elif defined(__GNUC__) && (defined(__aarch64__) || (defined(__arm__) && defined(__ARM_PCS_VFP)))

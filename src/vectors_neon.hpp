@@ -116,10 +116,10 @@ struct Neon {
         return static_cast<int>(vget_lane_u64(vpaddl_u32(vpaddl_u16(vpaddl_u8(each))), 0));
 #endif
     }
-    // The places of the set bits, lowest first; 64 once none is left. On
-    // 64-bit ARM, whose instructions count leading zeros, the word is
-    // reversed once, and each place is the count of zeros above the top bit
-    // left, which is then cleared.
+    // The places of the set bits, lowest first; 64 once none is left (63 on
+    // 32-bit ARM). On 64-bit ARM, whose instructions count leading zeros,
+    // the word is reversed once, and each place is the count of zeros above
+    // the top bit left, which is then cleared.
 #if CONSOLE_NEON_64
     struct Bits {
         std::uint64_t reversed;
@@ -138,11 +138,7 @@ struct Neon {
         explicit Bits(std::uint64_t bits) : left(bits) {}
         std::uint32_t next()
         {
-            const auto low = static_cast<std::uint32_t>(left);
-            const auto high = static_cast<std::uint32_t>(left >> 32) | 1U << 31;
-            const std::uint32_t at = low != 0
-                                         ? static_cast<std::uint32_t>(__builtin_ctz(low))
-                                         : 32 + static_cast<std::uint32_t>(__builtin_ctz(high));
+            const std::uint32_t at = lowest_of_two_halves(left);
             left &= left - 1;
             return at;
         }

@@ -84,8 +84,12 @@ template <bool v2> struct Register128 {
         std::uint64_t left;
         std::uint32_t next()
         {
+#if CONSOLE_X86_64
             const auto at =
                 static_cast<std::uint32_t>(__builtin_ctzll(left | std::uint64_t{1} << 63));
+#else
+            const std::uint32_t at = lowest_of_two_halves(left);
+#endif
             left &= left - 1;
             return at;
         }
@@ -230,6 +234,8 @@ template <> CONSOLE_SSE41 inline Sse41 Sse41::least32(Sse41 a, Sse41 b)
     return {_mm_min_epi32(a.v, b.v)};
 }
 
+#if CONSOLE_X86_64
+
 struct Avx2 {
     static constexpr std::size_t bytes = 32;
     static constexpr std::size_t windows = 2;
@@ -372,5 +378,7 @@ private:
     // 1 in each 64-bit lane whose low byte is 255, 0 where it is 0.
     CONSOLE_AVX2 static __m256i ones(Avx2 flags) { return _mm256_srli_epi64(flags.v, 7); }
 };
+
+#endif
 
 } // namespace console::vectors
