@@ -332,8 +332,13 @@ template <class V> inline V non_digits(const V& bytes)
 }
 
 // Stores the number of a magnitude (below 2^63) and a sign, if it is in
-// range.
-inline bool store(std::int32_t& value, std::uint64_t magnitude, bool negative)
+// range, in one of two ways: the number signed in 64 bits and held to the
+// range, which the vector paths take, as their magnitudes come out of a
+// 64-bit lane; or the magnitude held to the bound on its side and only its
+// low word signed, which costs fewer steps where words are 32-bit or the
+// processor has no conditional negation, and which the path that takes a
+// number at a time takes.
+inline bool store_signed(std::int32_t& value, std::uint64_t magnitude, bool negative)
 {
     const auto number = static_cast<std::int64_t>(magnitude);
     const std::int64_t signed_value = negative ? -number : number;
@@ -341,6 +346,16 @@ inline bool store(std::int32_t& value, std::uint64_t magnitude, bool negative)
         return false;
     }
     value = static_cast<std::int32_t>(signed_value);
+    return true;
+}
+
+inline bool store_bounded(std::int32_t& value, std::uint64_t magnitude, bool negative)
+{
+    if (magnitude > std::uint64_t{2147483647} + static_cast<std::uint64_t>(negative)) {
+        return false;
+    }
+    const auto low = static_cast<std::uint32_t>(magnitude);
+    value = static_cast<std::int32_t>(negative ? 0U - low : low);
     return true;
 }
 
@@ -362,7 +377,7 @@ inline bool convert_alone(const char* block, std::uint32_t last, std::int32_t& v
     while (length < longest && chars::is_digit(*(end - length))) {
         ++length;
     }
-    return store(value, digits::value_ending_at(end, length), *(end - length) == '-');
+    return store_signed(value, digits::value_ending_at(end, length), *(end - length) == '-');
 }
 
 // How the pairs of numbers from one place on came out.
@@ -396,11 +411,11 @@ inline std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, 
             V::but_not(V::sub8(window_2, zeros), V::window(before_table.data() + count_2));
         const V magnitudes =
             V::sixteens(V::eights(V::fours(V::pairs(digits_1)), V::fours(V::pairs(digits_2))));
-        if (!store(values[done], V::lane64(magnitudes, 0), *(first - count_1) == '-')) {
+        if (!store_signed(values[done], V::lane64(magnitudes, 0), *(first - count_1) == '-')) {
             result = Pairs::out_of_range;
             return done;
         }
-        if (!store(values[done + 1], V::lane64(magnitudes, 1), *(second - count_2) == '-')) {
+        if (!store_signed(values[done + 1], V::lane64(magnitudes, 1), *(second - count_2) == '-')) {
             result = Pairs::out_of_range;
             return done + 1;
         }
@@ -574,6 +589,20 @@ inline std::size_t take(char* block, std::size_t& from, std::size_t to, std::int
     return taken;
 }
 
+// The digits of a number in range: the rest are zeros in front.
+inline constexpr std::size_t most_digits_in_range = 10;
+
+// How many digits (at most sixteen) stand from `first` on; sixteen bytes
+// from there on may reach into the padding.
+inline std::size_t digits_from(const char* first)
+{
+    std::size_t count = digits::leading_digits(digits::load_eight(first));
+    if (count == 8) {
+        count += digits::leading_digits(digits::load_eight(first + 8));
+    }
+    return count;
+}
+
 // The zeros in front of a number, from `first` on, count for nothing: the
 // place of its first digit that is not one, or of its last digit, as far
 // as the bytes before `end` tell; eight at a time, then one at a time.
@@ -609,21 +638,19 @@ take_scalar(char* block, // NOLINT(readability-non-const-parameter): as every pa
         if (q == end) {
             break;
         }
-        const auto negative = static_cast<std::uint64_t>(*q == '-');
+        const bool negative = *q == '-';
         q += static_cast<int>(chars::is_sign(*q));
-        if (*q == '0') {
+        std::size_t count = digits_from(q);
+        if (count > most_digits_in_range) { // zeros in front, or out of range
             q = past_zeros(q, end);
+            count = digits_from(q);
         }
-        // Sixteen bytes from `q` on may reach into the padding.
-        std::size_t count = digits::leading_digits(digits::load_eight(q));
-        if (count == 8) {
-            count += digits::leading_digits(digits::load_eight(q + 8));
-        }
-        if (count == 0 || count == 16 || count >= static_cast<std::size_t>(end - q)) {
+        if (count == 0 || count > most_digits_in_range ||
+            count >= static_cast<std::size_t>(end - q)) {
             break;
         }
         const std::uint64_t magnitude = digits::value_ending_at(q + count - 1, count);
-        if (!store(values[taken], magnitude, negative != 0)) {
+        if (!store_bounded(values[taken], magnitude, negative)) {
             break;
         }
         ++taken;
