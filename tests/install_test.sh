@@ -4,9 +4,12 @@
 #   install_test.sh manual     BUILD_DIR  the installed manual pages, English and
 #                                         Romanian, render cleanly in a UTF-8 and a
 #                                         C locale (the English one, ASCII, also
-#                                         without preconv), break no line after a
-#                                         hyphen at any width, tell the same
-#                                         sections and numbers, and man finds each
+#                                         without preconv), tell the same sections
+#                                         and numbers, and man finds each
+#   install_test.sh manual_widths BUILD_DIR
+#                                         neither manual page breaks a line after
+#                                         a hyphen, at any width (the pages of the
+#                                         sources, which every install copies)
 #   install_test.sh package    BUILD_DIR  the Debian package unpacks and runs
 #   install_test.sh lintian    BUILD_DIR  lintian finds no error and no warning
 #   install_test.sh rpm        BUILD_DIR  the RPM installs into an empty rpm root and runs
@@ -103,16 +106,6 @@ manual)
             done
         done
     done
-    # No line breaks after a hyphen, at any width: words such as Ctrl-D or
-    # printr-o are kept whole (\%). With hyphenation off, a line ending in a
-    # letter and a hyphen is such a break.
-    for page in en ro; do
-        for ((width = 30; width <= 120; ++width)); do
-            broken=$(groff -k -man -Tutf8 -rLL=${width}n -rHY=0 "$scratch/$page.1" | sed 's/.\x08//g' |
-                LC_ALL=C.UTF-8 grep -E '[[:alpha:]]-$' || true)
-            [[ -z $broken ]] || fail "the $page page breaks after a hyphen at $width columns: $broken"
-        done
-    done
     # The Romanian page is not hyphenated: English rules split its words
     # wrongly. At any width it reads as with hyphenation turned off.
     for width in 40 47 53 61 67 72 80; do
@@ -139,6 +132,19 @@ manual)
         [[ ! -s $scratch/c.err ]] || fail "man -L $language minimum in a C locale: $(cat "$scratch/c.err")"
     done
     grep -q 'pozitia' "$scratch/c.txt" || fail "in a C locale the Romanian page lost its letters"
+    ;;
+manual_widths)
+    skip_without groff
+    # No line breaks after a hyphen, at any width: words such as Ctrl-D or
+    # printr-o are kept whole (\%). With hyphenation off, a line ending in a
+    # letter and a hyphen is such a break.
+    for page in man/minimum.1 man/ro/minimum.1; do
+        for ((width = 30; width <= 120; ++width)); do
+            broken=$(groff -k -man -Tutf8 -rLL=${width}n -rHY=0 "$here/../$page" | sed 's/.\x08//g' |
+                LC_ALL=C.UTF-8 grep -E '[[:alpha:]]-$' || true)
+            [[ -z $broken ]] || fail "$page breaks after a hyphen at $width columns: $broken"
+        done
+    done
     ;;
 package)
     skip_without dpkg-deb dpkg-shlibdeps
