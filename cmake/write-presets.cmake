@@ -161,7 +161,8 @@ ${build}  ],
         \"outputOnFailure\": true
       },
       \"execution\": {
-        \"jobs\": 8,
+        \"jobs\": 256,
+        \"resourceSpecFile\": \"test-resources.json\",
         \"noTestsAction\": \"error\"
       }
     },

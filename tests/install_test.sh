@@ -2,8 +2,14 @@
 # Installs the program as a lab would and runs the installed copy.
 #   install_test.sh prefix     BUILD_DIR  cmake --install into a scratch prefix
 #   install_test.sh manual     BUILD_DIR  the installed manual pages, English and
-#                                         Romanian, render cleanly, tell the same
-#                                         sections and numbers, and man finds each
+#                                         Romanian, render cleanly in a UTF-8 and a
+#                                         C locale (the English one, ASCII, also
+#                                         without preconv), tell the same sections
+#                                         and numbers, and man finds each
+#   install_test.sh manual_widths BUILD_DIR
+#                                         neither manual page breaks a line after
+#                                         a hyphen, at any width (the pages of the
+#                                         sources, which every install copies)
 #   install_test.sh package    BUILD_DIR  the Debian package unpacks and runs
 #   install_test.sh lintian    BUILD_DIR  lintian finds no error and no warning
 #   install_test.sh rpm        BUILD_DIR  the RPM installs into an empty rpm root and runs
@@ -65,9 +71,9 @@ sections() {
 }
 
 # The numbers a manual page gives, sorted, each once: not those of its
-# header, its comments and its fallback letters.
+# header, its comments and its fallback letters, nor the letters' escapes.
 numbers() {
-    grep -vE '^\.TH|^\.\\"|fchar' "$1" | grep -oE '[0-9]+' | sort -un
+    grep -vE "^\.TH|^[.']\\\\\"|fchar" "$1" | sed 's/\\\[u[0-9A-F_]*\]//g' | grep -oE '[0-9]+' | sort -un
 }
 
 case $mode in
@@ -82,13 +88,22 @@ manual)
     man=$scratch/prefix/share/man
     gzip -dc "$man/man1/minimum.1.gz" >"$scratch/en.1"
     gzip -dc "$man/ro/man1/minimum.1.gz" >"$scratch/ro.1"
-    # -ww turns on every warning, -k reads UTF-8, -z renders without printing:
-    # on a UTF-8 terminal, and on those without the Romanian letters, where
-    # each shows without its mark.
-    for page in "$scratch/en.1" "$scratch/ro.1"; do
+    # The English page is ASCII, its one Romanian letter an escape, so that
+    # groff reads it as it is, without preconv; the Romanian page is UTF-8,
+    # as its first line says to preconv, which man runs.
+    ! LC_ALL=C grep -n '[^[:print:][:blank:]]' "$scratch/en.1" >"$scratch/not-ascii" ||
+        fail "the English page is not ASCII: $(head -n 3 "$scratch/not-ascii")"
+    head -n 1 "$scratch/ro.1" | grep -q 'coding: UTF-8' || fail "the Romanian page does not say it is UTF-8"
+    # -ww turns on every warning, -k runs preconv, -z renders without
+    # printing: on a UTF-8 terminal, and on those without the Romanian
+    # letters, where each shows without its mark, in a UTF-8 and a C locale.
+    for locale in C.UTF-8 C; do
         for device in utf8 latin1 ascii; do
-            warnings=$(groff -k -ww -z -man -T$device "$page" 2>&1)
-            [[ -z $warnings ]] || fail "$page on $device: $warnings"
+            for run in "en.1 -k" "en.1" "ro.1 -k"; do
+                read -r page preconv <<<"$run"
+                warnings=$(LC_ALL=$locale groff $preconv -ww -z -man -T$device "$scratch/$page" 2>&1)
+                [[ -z $warnings ]] || fail "$page on $device in $locale, ${preconv:-without preconv}: $warnings"
+            done
         done
     done
     # The Romanian page is not hyphenated: English rules split its words
@@ -117,6 +132,19 @@ manual)
         [[ ! -s $scratch/c.err ]] || fail "man -L $language minimum in a C locale: $(cat "$scratch/c.err")"
     done
     grep -q 'pozitia' "$scratch/c.txt" || fail "in a C locale the Romanian page lost its letters"
+    ;;
+manual_widths)
+    skip_without groff
+    # No line breaks after a hyphen, at any width: words such as Ctrl-D or
+    # printr-o are kept whole (\%). With hyphenation off, a line ending in a
+    # letter and a hyphen is such a break.
+    for page in man/minimum.1 man/ro/minimum.1; do
+        for ((width = 30; width <= 120; ++width)); do
+            broken=$(groff -k -man -Tutf8 -rLL=${width}n -rHY=0 "$here/../$page" | sed 's/.\x08//g' |
+                LC_ALL=C.UTF-8 grep -E '[[:alpha:]]-$' || true)
+            [[ -z $broken ]] || fail "$page breaks after a hyphen at $width columns: $broken"
+        done
+    done
     ;;
 package)
     skip_without dpkg-deb dpkg-shlibdeps
