@@ -10,6 +10,16 @@ namespace console {
 // to standard output.
 inline constexpr std::size_t block_size = 65536;
 
+// Whether bytes at any place load and store a word at a time: so on x86,
+// 64-bit ARM, 32-bit ARM from ARMv6 on, POWER, IBM Z, MIPS (which moves
+// the two parts of a word at any place) and RISC-V; not on ARMv5, which
+// moves each byte on its own there.
+#if defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED)
+inline constexpr bool words_at_any_place = false;
+#else
+inline constexpr bool words_at_any_place = true;
+#endif
+
 // Standard output is gathered in the block of this buffer and written a
 // block at a time. A text may go in by moves of `padding` bytes, the last
 // of which may reach into the padding behind the block; no write sends it

@@ -619,16 +619,60 @@ inline const char* past_zeros(const char* first, const char* end)
     return q;
 }
 
-// The same, a number at a time, without a vector unit: the digits counted
-// eight at a time and converted at once, for every processor. It reads
-// nothing before `from`, and so writes nothing there either.
-inline std::size_t
-take_scalar(char* block, // NOLINT(readability-non-const-parameter): as every path
-            std::size_t& from, std::size_t to, std::int32_t* values)
+// The digits of one number from `first` on, a number at a time, in one of
+// two ways: counted eight at a time and converted at once, where eight
+// bytes at any place load as one word; or a byte at a time, where each byte
+// is loaded on its own anyway. Each gives the magnitude and the place after
+// the digits, or nothing where the exact rule is to read the number: one
+// that runs into `end`, or one out of range.
+inline const char* digits_in_words(const char* first, const char* end, std::uint64_t& magnitude)
+{
+    const char* q = first;
+    std::size_t count = digits_from(q);
+    if (count > most_digits_in_range) { // zeros in front, or out of range
+        q = past_zeros(q, end);
+        count = digits_from(q);
+    }
+    if (count == 0 || count > most_digits_in_range || count >= static_cast<std::size_t>(end - q)) {
+        return nullptr;
+    }
+    magnitude = digits::value_ending_at(q + count - 1, count);
+    return q + count;
+}
+
+// A byte that is no digit stands at `end`.
+inline const char* digits_in_bytes(const char* first, const char* end, std::uint64_t& magnitude)
+{
+    const char* q = first;
+    while (q[0] == '0' && chars::is_digit(q[1])) {
+        ++q; // zeros in front
+    }
+    const char* const digits = q;
+    std::uint32_t nine = 0; // the first nine digits, which fit a word
+    while (q - digits < 9 && chars::is_digit(*q)) {
+        nine = nine * 10 + static_cast<std::uint32_t>(*q++ - '0');
+    }
+    magnitude = nine;
+    if (chars::is_digit(*q)) { // the tenth, the last a number in range has
+        magnitude = magnitude * 10 + static_cast<std::uint32_t>(*q++ - '0');
+        if (chars::is_digit(*q)) {
+            return nullptr;
+        }
+    }
+    return q == digits || q == end ? nullptr : q;
+}
+
+// The same as the block stage, a number at a time, without a vector unit,
+// for every processor. It reads nothing before `from`, and so writes
+// nothing there either; it may make the byte at `to` a blank.
+inline std::size_t take_scalar(char* block, std::size_t& from, std::size_t to, std::int32_t* values)
 {
     assert(from < to && to <= block_size);
     const char* p = block + from;
     const char* const end = block + to;
+    if constexpr (!words_at_any_place) {
+        block[to] = ' '; // past the bytes read, in the block or its padding
+    }
     std::size_t taken = 0;
     while (taken < batch) {
         const char* q = p;
@@ -640,21 +684,14 @@ take_scalar(char* block, // NOLINT(readability-non-const-parameter): as every pa
         }
         const bool negative = *q == '-';
         q += static_cast<int>(chars::is_sign(*q));
-        std::size_t count = digits_from(q);
-        if (count > most_digits_in_range) { // zeros in front, or out of range
-            q = past_zeros(q, end);
-            count = digits_from(q);
-        }
-        if (count == 0 || count > most_digits_in_range ||
-            count >= static_cast<std::size_t>(end - q)) {
-            break;
-        }
-        const std::uint64_t magnitude = digits::value_ending_at(q + count - 1, count);
-        if (!store_bounded(values[taken], magnitude, negative)) {
+        std::uint64_t magnitude = 0;
+        const char* const after = words_at_any_place ? digits_in_words(q, end, magnitude)
+                                                     : digits_in_bytes(q, end, magnitude);
+        if (after == nullptr || !store_bounded(values[taken], magnitude, negative)) {
             break;
         }
         ++taken;
-        p = q + count;
+        p = after;
     }
     from = static_cast<std::size_t>(p - block);
     return taken;

@@ -123,14 +123,20 @@ template <bool v2> struct Register128 {
     {
         return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))}; // NOLINT: its own type
     }
-    CONSOLE_SSE2 static Register128 splat32(std::int32_t x) { return {_mm_set1_epi32(x)}; }
+    CONSOLE_SSE2 static Register128 splat32(std::int32_t x)
+    {
+        return {_mm_set1_epi32(x)};
+    }
     static Register128 least32(Register128 a, Register128 b);
     CONSOLE_SSE2 static Register128 least_across(Register128 a)
     {
         a = least32(a, {_mm_shuffle_epi32(a.v, _MM_SHUFFLE(1, 0, 3, 2))});
         return least32(a, {_mm_shuffle_epi32(a.v, _MM_SHUFFLE(2, 3, 0, 1))});
     }
-    CONSOLE_SSE2 static std::int32_t first32(Register128 a) { return _mm_cvtsi128_si32(a.v); }
+    CONSOLE_SSE2 static std::int32_t first32(Register128 a)
+    {
+        return _mm_cvtsi128_si32(a.v);
+    }
     CONSOLE_SSE2 static unsigned equal32(Register128 a, Register128 b)
     {
         return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a.v, b.v))));

@@ -65,10 +65,15 @@ public:
             text = {text.data + part, text.size - part};
         }
         // Moves of a fixed size, which the compiler writes out as a few
-        // vector moves each.
-        constexpr std::size_t move = OutputBuffer::padding;
-        for (std::size_t at = 0; at < text.size; at += move) {
-            std::memcpy(buffer_ + used_ + at, text.data + at, move);
+        // vector moves each; where words move only to and from their own
+        // places, one copy of the text as it is.
+        if constexpr (words_at_any_place) {
+            constexpr std::size_t move = OutputBuffer::padding;
+            for (std::size_t at = 0; at < text.size; at += move) {
+                std::memcpy(buffer_ + used_ + at, text.data + at, move);
+            }
+        } else {
+            std::memcpy(buffer_ + used_, text.data, text.size);
         }
         used_ += text.size;
     }
