@@ -120,7 +120,11 @@ inline bool has(const Features& f, Path path)
 }
 
 // From the widest down; the last needs no question on x86-64.
+#if CONSOLE_X86_64
 inline constexpr std::array<Path, 3> forms{Path::avx2, Path::sse41, Path::sse2};
+#else
+inline constexpr std::array<Path, 1> forms{Path::sse2};
+#endif
 inline constexpr Path unasked = CONSOLE_X86_64 ? Path::sse2 : Path::scalar;
 
 // The functions of a path, the scan watched by `Watch`.

@@ -1,46 +1,63 @@
 #!/usr/bin/env bash
-# The x86-64 program as it is built to ship, run by qemu-x86_64 as a given
-# processor: the dialogue's cases, and the path it takes numbers along on
-# an input longer than a block, as qemu's log of the code it translates
-# shows it: AVX2 where the processor has it, else SSE2, and no instruction
-# the processor lacks.
-#   paths_test.sh CPU sse2|avx2 TESTS PROGRAM
-# CPU is qemu's -cpu, TESTS the test program, PROGRAM the program (with its
-# symbols, which name the code in the log).
+# The program as it is built, run by qemu-user as a processor that has one
+# form of vector register (cmake/platforms.txt's `paths`): the dialogue's
+# cases against it, with the stage's own tests in-process as that processor
+# too where asked; and the form it takes numbers with on an input longer
+# than a block, as qemu's log of the code it translates shows it: a form
+# the processor has and the program did not take fails.
+#   paths_test.sh FORM CPU QEMU SYSROOT MODE TESTS PROGRAM [LAUNCHER...]
+# FORM is the form's path (sse2, sse41, avx2, neon, vsx, zvector), CPU
+# qemu's -cpu, QEMU the qemu-user program, SYSROOT the cross tree a dynamic
+# program loads from (- for none), TESTS the test program, PROGRAM the
+# program (with its symbols, which name the code in the log). MODE is
+# `stage`, where the test program runs under qemu-user as CPU as well, with
+# the stage's own tests, or `dialogue`, where it runs as the suite runs it,
+# behind LAUNCHER.
 set -euo pipefail
-cpu=$1 path=$2 tests=$3 program=$4
+form=$1 cpu=$2 qemu=$3 sysroot=$4 mode=$5 tests=$6 program=$7
+shift 7
+launcher=("$@")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/check_program.sh"
-command -v qemu-x86_64 >/dev/null || { echo "skipped: no qemu-x86_64 (Debian's qemu-user)"; exit 77; }
-qemu=(qemu-x86_64 -cpu "$cpu")
+command -v "$qemu" >/dev/null || { echo "skipped: no $qemu (Debian's qemu-user)"; exit 77; }
+as_cpu=("$qemu" -cpu "$cpu")
+[[ $sysroot == - ]] || as_cpu+=(-L "$sysroot")
 
-MINIMUM_WRAPPER="${qemu[*]}" "$tests" --gtest_brief=1 \
-    --gtest_filter='Dialogue.*:Counts.*:ManyValues.*' >"$scratch/tests" 2>&1 ||
-    fail "the dialogue's cases as $cpu: $(tail -n 20 "$scratch/tests")"
+# The entry points of each form, as the program's symbols name them.
+declare -A entry=([sse2]=Sse2 [sse41]=Sse41 [avx2]=Avx2 [neon]=Neon [vsx]=Vsx [zvector]=Zvector)
+[[ -n ${entry[$form]-} ]] || fail "paths_test.sh: no form '$form'"
+
+cases='Dialogue.*:Counts.*:ManyValues.*'
+case $mode in
+stage)
+    launcher=("${as_cpu[@]}")
+    cases+=':Scan.*:ScanStops.*:ScanWork.*:Digits.*:Reader.*:Least.*:Paths.*'
+    ;;
+dialogue) ;;
+*) fail "paths_test.sh: no mode '$mode'" ;;
+esac
+MINIMUM_WRAPPER="${as_cpu[*]}" "${launcher[@]}" "$tests" --gtest_brief=1 --gtest_filter="$cases" \
+    >"$scratch/tests" 2>&1 || fail "as $cpu: $(tail -n 20 "$scratch/tests")"
 
 # Two hundred thousand values, more than two blocks, and what they give.
 awk 'BEGIN { print 200000; for (i = 0; i < 200000; ++i) print (i * 7919) % 4000001 - 2000000 }' \
     >"$scratch/input"
-"$program" <"$scratch/input" >"$scratch/want"
-"${qemu[@]}" -d in_asm -D "$scratch/log" "$program" <"$scratch/input" >"$scratch/got"
+awk 'NR == 1 { printf "n=" } NR > 1 { printf "a[%d]=", NR - 2; if (NR == 2 || $1 < least) { least = $1; at = NR - 1 } }
+     END { printf "minimul este %d si ordinul minimului este %d", least, at }' "$scratch/input" >"$scratch/want"
+"${as_cpu[@]}" -d in_asm -D "$scratch/log" "$program" <"$scratch/input" >"$scratch/got"
 cmp -s "$scratch/want" "$scratch/got" || fail "as $cpu the program wrote other bytes"
 
-# translated FUNCTION INSTRUCTION: the code translated in the program's functions
-# whose names hold FUNCTION holds the instruction.
+# translated FUNCTION: code of the program's functions whose names hold
+# FUNCTION was translated, and so run.
 translated() {
-    awk -v name="$1" '/^IN:/ { inside = index($0, name) > 0; next } inside' "$scratch/log" >"$scratch/code"
-    grep -q "$2" "$scratch/code"
+    awk -v name="$1" '/^IN:/ { inside = index($0, name) > 0; next } inside && NF > 1 { found = 1 }
+                      END { exit !found }' "$scratch/log"
 }
-case $path in
-avx2)
-    translated take_Avx2 ymm || fail "as $cpu the program did not take its AVX2 path"
-    translated below_Avx2 ymm || fail "as $cpu the batch search did not take its AVX2 path"
-    ;;
-sse2)
-    ! grep -q ymm "$scratch/log" || fail "as $cpu the program ran AVX instructions"
-    translated Sse2 pcmpgtb || fail "as $cpu the program did not take its SSE2 path"
-    ;;
-*) fail "paths_test.sh: no path '$path'" ;;
-esac
-echo "as $cpu: the dialogue's cases, and the $path path"
+for function in take below; do
+    translated "${function}_${entry[$form]}" ||
+        fail "as $cpu the program did not take numbers with $form (${function}_${entry[$form]})"
+done
+what="the dialogue's cases"
+[[ $mode == dialogue ]] || what+=" and the stage's own tests"
+echo "as $cpu: $what, and numbers taken with $form"

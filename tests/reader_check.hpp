@@ -16,6 +16,7 @@
 #include <istream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -130,6 +131,20 @@ inline bool processor_can_take(console::paths::Path path)
         return false;
     }
 }
+
+} // namespace reader_check
+
+namespace console::paths {
+
+// A path by its name in the tests' messages.
+inline void PrintTo(Path path, std::ostream* out)
+{
+    *out << name(path);
+}
+
+} // namespace console::paths
+
+namespace reader_check {
 
 // The paths this processor can take, each with its name for messages.
 struct NamedPath {

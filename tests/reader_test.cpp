@@ -199,6 +199,24 @@ TEST(Paths, WidestIsWhatTheProcessorHas)
     }
 }
 
+// The in-process tests run every form of register the program has for
+// this architecture along with one at a time, where the processor has it;
+// a form it lacks is run by qemu-user as a processor that has it
+// (Paths.FORM_as_CPU), and is skipped here, with its name.
+TEST(Paths, EveryFormRunsHere)
+{
+    std::string lacking;
+    for (const console::paths::Path form : console::paths::forms) {
+        if (!reader_check::processor_can_take(form)) {
+            lacking += std::string(lacking.empty() ? "" : ", ") + console::paths::name(form);
+        }
+    }
+    if (!lacking.empty()) {
+        GTEST_SKIP() << "this processor lacks " << lacking
+                     << ", which Paths.*_as_* run as a processor that has it";
+    }
+}
+
 // Reads `input` through a reader along the widest path, in pieces of
 // `piece` bytes, with the model beside it: the path must be the one that
 // needs no question until a block's worth of bytes has come, and then be
