@@ -5,6 +5,12 @@
 //   short      one to three digits, either sign
 //   padded     zero-padded to twelve digits (a fixed-width field)
 //   padded20   every twentieth zero-padded to eleven digits
+//   zeros16    zero-padded to sixteen digits, more than a window holds
+//   zeros20    zero-padded to twenty digits
+//   zeros100   zero-padded to a hundred digits
+//   alternating  one digit and twenty (zero-padded) in turn
+//   smallest   every value -2147483648
+//   smallest4  every fourth value -2147483648
 //   spaced     fifty spaces between values, no line breaks
 //   plus       every value with a sign, "+" for the ones not below zero
 //   crlf       lines ended with a carriage return and a line feed
@@ -19,8 +25,9 @@
 
 namespace {
 
-constexpr std::string_view shapes[] = {"random", "short", "padded", "padded20",
-                                       "spaced", "plus",  "crlf"};
+constexpr std::string_view shapes[] = {
+    "random",      "short",    "padded",    "padded20", "zeros16", "zeros20", "zeros100",
+    "alternating", "smallest", "smallest4", "spaced",   "plus",    "crlf"};
 
 bool known(std::string_view shape)
 {
@@ -44,7 +51,7 @@ int main(int argc, char** argv)
 {
     const std::string_view shape = argc == 4 ? argv[3] : "random";
     if ((argc != 3 && argc != 4) || !known(shape)) {
-        std::fputs("usage: generate COUNT SEED [short|padded|padded20|spaced|plus|crlf]\n", stderr);
+        std::fputs("usage: generate COUNT SEED [SHAPE] (shapes: see bench/generate.cpp)\n", stderr);
         return 2;
     }
     const long count = std::strtol(argv[1], nullptr, 10);
@@ -72,6 +79,19 @@ int main(int argc, char** argv)
             } else {
                 std::printf("%lld", v);
             }
+        } else if (shape == "zeros16" || shape == "zeros20" || shape == "zeros100") {
+            padded(value(random), std::stoi(std::string(shape.substr(5))));
+        } else if (shape == "alternating") {
+            const long long v = value(random);
+            if (i % 2 == 0) {
+                std::printf("%lld", v % 10);
+            } else {
+                padded(v, 20);
+            }
+        } else if (shape == "smallest" || (shape == "smallest4" && i % 4 == 3)) {
+            std::fputs("-2147483648", stdout);
+        } else if (shape == "smallest4") {
+            std::printf("%d", static_cast<int>(value(random)));
         } else if (shape == "plus") {
             std::printf("%+d", static_cast<int>(value(random)));
         } else {

@@ -188,15 +188,18 @@ inline bool shorten(char* block, std::uint32_t last, Found& found)
     if (*first != '0') {
         return false;
     }
-    // Eight zeros at a time, back to the byte before the number: the byte
-    // before where the scan started is a blank, so this stops there at last.
+    // Back over the zeros to the byte before them, eight at a time, the
+    // zeros at the end of each eight counted at once: the byte before where
+    // the scan started is a blank, so this stops there at last.
     constexpr std::uint64_t zeros = 0x3030303030303030;
     const char* before = first - 1;
-    while (digits::load_eight(before - 7) == zeros) {
+    for (;;) {
+        const std::uint64_t others = digits::load_eight(before - 7) ^ zeros; // 0 for a zero
+        if (others != 0) {
+            before -= __builtin_clzll(others) / 8;
+            break;
+        }
         before -= 8;
-    }
-    while (*before == '0') {
-        --before;
     }
     if (chars::is_digit(*before)) {
         return false;
@@ -488,16 +491,30 @@ template <class V> inline V negative(const Windows<V>& window, const Windows<V>&
     return V::low_lanes(signs(window.low, before.low), signs(window.high, before.high));
 }
 
+// The windows of the group of numbers that end at lasts[0, most_in_a_group).
+template <class V> inline Windows<V> windows_of_group(const char* block, const std::uint32_t* lasts)
+{
+    const auto from = [block, lasts](std::size_t number) {
+        return block + lasts[number] - longest;
+    };
+    return {V::windows_at(from(0), from(2)), V::windows_at(from(1), from(3))};
+}
+
+// Which windows of the group hold digits alone (long numbers), a bit a number.
+template <class V>
+inline unsigned long_numbers_of_group(const char* block, const std::uint32_t* lasts)
+{
+    const Windows<V> before = before_the_numbers(windows_of_group<V>(block, lasts));
+    return V::long_windows(before.low, before.high);
+}
+
 // Converts the group of numbers that end at lasts[0, most_in_a_group);
 // false where a window holds digits alone (a long number).
 template <class V>
 inline bool convert_group(const char* block, const std::uint32_t* lasts, std::int32_t* values,
                           bool& in_range)
 {
-    const auto from = [block, lasts](std::size_t number) {
-        return block + lasts[number] - longest;
-    };
-    const Windows<V> window{V::windows_at(from(0), from(2)), V::windows_at(from(1), from(3))};
+    const Windows<V> window = windows_of_group<V>(block, lasts);
     const Windows<V> before = before_the_numbers(window);
     if (!V::starts_before(before.low, before.high)) {
         return false;
@@ -522,9 +539,11 @@ inline std::size_t convert_two_windows_each(char* block, Found& found, std::int3
         bool in_range = false;
         if (!convert_group<V>(block, lasts + done, values + done, in_range)) {
             // Its long numbers readied, the group holds none: up to the
-            // first out of range, whose numbers before it stand.
+            // first out of range, whose numbers before it stand. Past the
+            // last number, the last stands again, readied already.
+            const unsigned longs = long_numbers_of_group<V>(block, lasts + done);
             for (std::size_t number = done; number < end; ++number) {
-                if (is_long(block, lasts[number]) && !shorten(block, lasts[number], found)) {
+                if ((longs >> (number - done) & 1) != 0 && !shorten(block, lasts[number], found)) {
                     for (std::size_t before = done; before < number; ++before) {
                         if (!convert_alone(block, lasts[before], values[before])) {
                             return before;

@@ -50,6 +50,8 @@
 //   negate_where(a, f)  each 64-bit lane negated where f's is 255
 //   starts_before(a, b)  true when the first byte of every half of a and b
 //                     is flagged
+//   long_windows(a, b)  a bit for each half of a and b whose first byte is
+//                     not: a's low half, b's, a's high half, b's
 //   in_range(m, f)    true when every 64-bit magnitude m is below 2^31, or
 //                     is 2^31 where f (the lane's sign, 255 for a minus) is set
 //   store_low32(p, a) the low 32 bits of each 64-bit lane, in order, to p

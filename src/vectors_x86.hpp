@@ -346,6 +346,14 @@ struct Avx2 {
         constexpr std::uint32_t first_bytes = 0x00010001;
         return (mask(low) & mask(high) & first_bytes) == first_bytes;
     }
+    CONSOLE_AVX2 static unsigned long_windows(Avx2 low, Avx2 high)
+    {
+        const auto first = static_cast<unsigned>(mask(low));
+        const auto second = static_cast<unsigned>(mask(high));
+        const unsigned starts =
+            (first & 1) | (second & 1) << 1 | (first >> 16 & 1) << 2 | (second >> 16 & 1) << 3;
+        return ~starts & 15;
+    }
     CONSOLE_AVX2 static void store_low32(std::int32_t* out, Avx2 a)
     {
         const __m256i low = _mm256_permute4x64_epi64(
