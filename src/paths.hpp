@@ -180,6 +180,34 @@ template <class Watch> inline Kernels kernels_of(Path path)
     return {scan::take_scalar, least::below_scalar};
 }
 
+#elif defined(CONSOLE_VECTORS_VSX)
+
+CONSOLE_PATH(Vsx, CONSOLE_VSX)
+
+// Every processor of ppc64el is a POWER8 or newer, with VSX: nothing to ask.
+struct Features {};
+
+inline Features features()
+{
+    return {};
+}
+
+inline bool has(const Features& /*f*/, Path path)
+{
+    return path == Path::vsx;
+}
+
+inline constexpr std::array<Path, 1> forms{Path::vsx};
+inline constexpr Path unasked = Path::vsx;
+
+template <class Watch> inline Kernels kernels_of(Path path)
+{
+    if (path == Path::vsx) {
+        return {take_Vsx<Watch>, below_Vsx};
+    }
+    return {scan::take_scalar, least::below_scalar};
+}
+
 #else
 
 inline constexpr std::array<Path, 0> forms{};
