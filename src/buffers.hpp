@@ -21,11 +21,19 @@ inline constexpr bool words_at_any_place = true;
 #endif
 
 // Standard output is gathered in the block of this buffer and written a
-// block at a time. A text may go in by moves of `padding` bytes, the last
-// of which may reach into the padding behind the block; no write sends it
+// block at a time. A text may go in by moves of up to `padding` bytes, the
+// last of which may reach into the padding behind the block; no write sends it
 // out.
 struct OutputBuffer {
     static constexpr std::size_t padding = 128;
+    // The size of those moves: on POWER the compiler writes out a move of
+    // up to 64 bytes in registers, and calls the C library for a longer one.
+#if defined(__powerpc64__)
+    static constexpr std::size_t move = 64;
+#else
+    static constexpr std::size_t move = padding;
+#endif
+    static_assert(padding % move == 0);
     std::array<char, block_size + padding> bytes;
 
     char* block() { return bytes.data(); }

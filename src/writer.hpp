@@ -64,11 +64,11 @@ public:
             flush();
             text = {text.data + part, text.size - part};
         }
-        // Moves of sixteen bytes, which the compiler writes out as one vector
-        // move each, or two words; where words move only to and from their
-        // own places, one copy of the text as it is.
+        // Moves of a fixed size, which the compiler writes out as a few
+        // vector moves each; where words move only to and from their own
+        // places, one copy of the text as it is.
         if constexpr (words_at_any_place) {
-            constexpr std::size_t move = OutputBuffer::padding;
+            constexpr std::size_t move = OutputBuffer::move;
             for (std::size_t at = 0; at < text.size; at += move) {
                 std::memcpy(buffer_ + used_ + at, text.data + at, move);
             }
