@@ -1,0 +1,42 @@
+// The entry points of the block stage and of the search of a batch along
+// IBM Z's vector facility (vectors_z.hpp), in a file built for the z13 as
+// a whole: everything they call is compiled into them, with the z13's
+// instructions, and nothing else of this file is in the program, so that
+// the rest of it runs on the z196. Elsewhere the file holds nothing.
+#if defined(__GNUC__) && defined(__s390x__)
+
+#pragma GCC target("arch=z13")
+#define CONSOLE_ZVECTOR_FILE 1
+
+#include "paths.hpp"
+
+namespace console::paths {
+
+namespace {
+
+// Each chunk the watched scan classifies, told to the tests.
+struct Told {
+    static void classified() { zvector_watch(); }
+};
+
+} // namespace
+
+std::size_t take_zvector(char* block, std::size_t& from, std::size_t to, std::int32_t* values)
+{
+    return take_Zvector<scan::Unwatched>(block, from, to, values);
+}
+
+std::size_t take_zvector_watched(char* block, std::size_t& from, std::size_t to,
+                                 std::int32_t* values)
+{
+    return take_Zvector<Told>(block, from, to, values);
+}
+
+least::Least below_zvector(const std::int32_t* values, std::size_t count, std::int32_t bound)
+{
+    return below_Zvector(values, count, bound);
+}
+
+} // namespace console::paths
+
+#endif
