@@ -96,15 +96,30 @@ struct Zvector {
     CONSOLE_ZVECTOR static Zvector either(Zvector a, Zvector b) { return {a.v | b.v}; }
     CONSOLE_ZVECTOR static Zvector but_not(Zvector a, Zvector b) { return {a.v & ~b.v}; }
 
-    CONSOLE_ZVECTOR static int count(std::uint64_t bits) { return __builtin_popcountll(bits); }
-    // The places of the set bits, lowest first; 63 once none is left.
+    // The z196's POPCNT counts the set bits of each byte; a multiplication
+    // adds them up into the top byte.
+    CONSOLE_ZVECTOR static int count(std::uint64_t bits)
+    {
+        std::uint64_t each = 0;
+        __asm__("popcnt %0,%1" : "=d"(each) : "d"(bits) : "cc");
+        // The compiler would make the multiplication three shifts and adds.
+        std::uint64_t ones = 0x0101010101010101;
+        __asm__("" : "+d"(ones));
+        return static_cast<int>((each * ones) >> 56);
+    }
+    // The places of the set bits, lowest first; 64 once none is left. The
+    // word is reversed once, and each place is then the place of the
+    // leftmost one, which FLOGR finds and clears at once: the place in the
+    // even register of a pair, the rest of the word in the odd one.
     struct Bits {
-        std::uint64_t left;
+        std::uint64_t reversed;
+        CONSOLE_ZVECTOR explicit Bits(std::uint64_t bits) : reversed(backwards(bits)) {}
         std::uint32_t next()
         {
-            const std::uint64_t lowest = left & (~left + 1);
-            left ^= lowest;
-            return static_cast<std::uint32_t>(__builtin_ctzll(lowest | std::uint64_t{1} << 63));
+            Pair pair = 0;
+            __asm__("flogr %0,%1" : "=d"(pair) : "d"(reversed) : "cc");
+            reversed = static_cast<std::uint64_t>(pair);
+            return static_cast<std::uint32_t>(pair >> 64);
         }
     };
 
@@ -199,6 +214,23 @@ struct Zvector {
     }
 
 private:
+    __extension__ using Pair = unsigned __int128; // an even and an odd register
+
+    // The bits of a word in the other order: its bytes reversed, and each
+    // byte's two halves looked up reversed in the other half.
+    CONSOLE_ZVECTOR static std::uint64_t backwards(std::uint64_t bits)
+    {
+        const Bytes bytes_backwards = {7, 6, 5, 4, 3, 2, 1, 0, 7, 6, 5, 4, 3, 2, 1, 0};
+        const Bytes low_to_high = {0x00, 0x80, 0x40, 0xc0, 0x20, 0xa0, 0x60, 0xe0,
+                                   0x10, 0x90, 0x50, 0xd0, 0x30, 0xb0, 0x70, 0xf0};
+        const Bytes high_to_low = low_to_high >> 4;
+        const Bytes word = reinterpret_cast<Bytes>(Lanes{bits, bits});
+        const Bytes x = __builtin_s390_vperm(word, word, bytes_backwards);
+        const Bytes reversed = __builtin_s390_vperm(low_to_high, low_to_high, x) |
+                               __builtin_s390_vperm(high_to_low, high_to_low, x >> 4);
+        return reinterpret_cast<Lanes>(reversed)[0];
+    }
+
     CONSOLE_ZVECTOR static Bytes table(const unsigned char* at)
     {
         Bytes v;
