@@ -86,8 +86,10 @@ struct Zvector {
     CONSOLE_ZVECTOR static Zvector sub8(Zvector a, Zvector b) { return {a.v - b.v}; }
     CONSOLE_ZVECTOR static Zvector less8(Zvector a, Zvector b)
     {
-        return {
-            reinterpret_cast<Bytes>(reinterpret_cast<Signed>(a.v) < reinterpret_cast<Signed>(b.v))};
+        // Not the compiler's "not b <= a" for a constant a, which takes two.
+        Signed x = reinterpret_cast<Signed>(a.v);
+        __asm__("" : "+v"(x));
+        return {reinterpret_cast<Bytes>(__builtin_s390_vchb(reinterpret_cast<Signed>(b.v), x))};
     }
     CONSOLE_ZVECTOR static Zvector equal8(Zvector a, Zvector b)
     {
@@ -131,7 +133,7 @@ struct Zvector {
         const Bytes backwards = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
         const Bytes first =
             __builtin_s390_vfeneb(__builtin_s390_vperm(flags.v, flags.v, backwards), Bytes{});
-        return first[7];
+        return static_cast<unsigned>(reinterpret_cast<Lanes>(first)[0]); // the rest is zero
     }
 
     // The first of each pair is the even element, the higher byte: the
