@@ -86,7 +86,8 @@ struct Zvector {
     CONSOLE_ZVECTOR static Zvector sub8(Zvector a, Zvector b) { return {a.v - b.v}; }
     CONSOLE_ZVECTOR static Zvector less8(Zvector a, Zvector b)
     {
-        // Not the compiler's "not b <= a" for a constant a, which takes two.
+        // A constant a hidden from the compiler, which would compare the
+        // other way round and invert the result, in two instructions.
         Signed x = reinterpret_cast<Signed>(a.v);
         __asm__("" : "+v"(x));
         return {reinterpret_cast<Bytes>(__builtin_s390_vchb(reinterpret_cast<Signed>(b.v), x))};
@@ -130,9 +131,9 @@ struct Zvector {
     // where none is).
     CONSOLE_ZVECTOR static unsigned digits_at_end(Zvector flags)
     {
-        const Bytes backwards = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+        const Bytes reverse = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
         const Bytes first =
-            __builtin_s390_vfeneb(__builtin_s390_vperm(flags.v, flags.v, backwards), Bytes{});
+            __builtin_s390_vfeneb(__builtin_s390_vperm(flags.v, flags.v, reverse), Bytes{});
         return static_cast<unsigned>(reinterpret_cast<Lanes>(first)[0]); // the rest is zero
     }
 
