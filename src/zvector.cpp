@@ -2,7 +2,11 @@
 // IBM Z's vector facility (vectors_z.hpp), in a file built for the z13 as
 // a whole: everything they call is compiled into them, with the z13's
 // instructions, and nothing else of this file is in the program, so that
-// the rest of it runs on the z196. Elsewhere the file holds nothing.
+// the rest of it runs on the z196. That takes an optimizing build, as
+// every build of the program is: without optimization the compiler keeps
+// the functions they call apart, and the linker may then take this file's
+// copy of one that the rest of the program shares. Elsewhere the file
+// holds nothing.
 #if defined(__GNUC__) && defined(__s390x__)
 
 #pragma GCC target("arch=z13")
