@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(CONSOLE_VECTORS_X86)
 #include <cpuid.h>
@@ -206,6 +207,63 @@ template <class Watch> inline Kernels kernels_of(Path path)
         return {take_Vsx<Watch>, below_Vsx};
     }
     return {scan::take_scalar, least::below_scalar};
+}
+
+#elif defined(CONSOLE_VECTORS_Z)
+
+// GCC inlines no function built for the z196 into one built for the z13 (the
+// vector facility changes how functions are called), so the stage's
+// functions reach its entry points only in a file built for the z13 as a
+// whole: zvector.cpp, which alone defines them. The reader's others stay
+// on the z196. The tests' build of it also has a scan watched by them,
+// which tells `zvector_watch` of each chunk.
+#if defined(CONSOLE_ZVECTOR_FILE)
+CONSOLE_PATH(Zvector, CONSOLE_ZVECTOR)
+#endif
+std::size_t take_zvector(char* block, std::size_t& from, std::size_t to, std::int32_t* values);
+least::Least below_zvector(const std::int32_t* values, std::size_t count, std::int32_t bound);
+#if defined(CONSOLE_WATCHED_SCANS)
+std::size_t take_zvector_watched(char* block, std::size_t& from, std::size_t to,
+                                 std::int32_t* values);
+inline void (*zvector_watch)() = nullptr;
+#endif
+
+// The z13 and newer have the vector facility, which the system says in its
+// note of the processor's features (HWCAP_S390_VXRS); the z196, Debian's
+// oldest, has none.
+struct Features {
+    unsigned long hwcap = 0;
+};
+
+inline Features features()
+{
+    return {getauxval(AT_HWCAP)};
+}
+
+inline bool has(const Features& f, Path path)
+{
+    constexpr unsigned long vector_facility = 1UL << 11;
+    return path == Path::zvector && (f.hwcap & vector_facility) != 0;
+}
+
+inline constexpr std::array<Path, 1> forms{Path::zvector};
+inline constexpr Path unasked = Path::scalar;
+
+template <class Watch> inline Kernels kernels_of(Path path)
+{
+    if (path != Path::zvector) {
+        return {scan::take_scalar, least::below_scalar};
+    }
+    if constexpr (std::is_same_v<Watch, scan::Unwatched>) {
+        return {take_zvector, below_zvector};
+    } else {
+#if defined(CONSOLE_WATCHED_SCANS)
+        zvector_watch = Watch::classified;
+        return {take_zvector_watched, below_zvector};
+#else
+        static_assert(!std::is_same_v<Watch, Watch>, "a watched scan is the tests' alone");
+#endif
+    }
 }
 
 #else
