@@ -24,9 +24,10 @@ command -v "$qemu" >/dev/null || { echo "skipped: no $qemu (Debian's qemu-user)"
 as_cpu=("$qemu" -cpu "$cpu")
 [[ $sysroot == - ]] || as_cpu+=(-L "$sysroot")
 
-# The entry points of each form, as the program's symbols name them.
-declare -A entry=([sse2]=Sse2 [sse41]=Sse41 [avx2]=Avx2 [neon]=Neon [vsx]=Vsx [zvector]=Zvector)
-[[ -n ${entry[$form]-} ]] || fail "paths_test.sh: no form '$form'"
+case $form in
+sse2 | sse41 | avx2 | neon | vsx | zvector) ;;
+*) fail "paths_test.sh: no form '$form'" ;;
+esac
 
 cases='Dialogue.*:Counts.*:ManyValues.*'
 case $mode in
@@ -49,14 +50,15 @@ awk 'NR == 1 { printf "n=" } NR > 1 { printf "a[%d]=", NR - 2; if (NR == 2 || $1
 cmp -s "$scratch/want" "$scratch/got" || fail "as $cpu the program wrote other bytes"
 
 # translated FUNCTION: code of the program's functions whose names hold
-# FUNCTION was translated, and so run.
+# FUNCTION, in any case, was translated, and so run: each form's entry
+# points are take_FORM and below_FORM (take_Sse2, below_Neon, ...).
 translated() {
-    awk -v name="$1" '/^IN:/ { inside = index($0, name) > 0; next } inside && NF > 1 { found = 1 }
-                      END { exit !found }' "$scratch/log"
+    awk -v name="$1" '/^IN:/ { inside = index(tolower($0), name) > 0; next }
+                      inside && NF > 1 { found = 1 } END { exit !found }' "$scratch/log"
 }
 for function in take below; do
-    translated "${function}_${entry[$form]}" ||
-        fail "as $cpu the program did not take numbers with $form (${function}_${entry[$form]})"
+    translated "${function}_$form" ||
+        fail "as $cpu the program did not take numbers with $form (${function}_$form)"
 done
 what="the dialogue's cases"
 [[ $mode == dialogue ]] || what+=" and the stage's own tests"
