@@ -36,7 +36,10 @@ struct OutputBuffer {
     static_assert(padding % move == 0);
     std::array<char, block_size + padding> bytes;
 
-    char* block() { return bytes.data(); }
+    char* block()
+    {
+        return bytes.data();
+    }
 };
 
 // Standard input is read into the block of this buffer, a block at a time.

@@ -7,10 +7,10 @@
 //   1. classify: each chunk of 64 bytes becomes three masks of one bit a
 //      byte, for its digits, its signs and its bytes of no kind the rule
 //      knows (neither those nor white space);
-//   2. scan: the masks of one chunk, and what the Scanner carries over from
-//      the chunk before, give the last digit of each number in the chunk
-//      and whether the rule reads a number otherwise there (a stop); the
-//      last digits are written out as places, six without a branch;
+//   2. scan: the masks of one chunk, and the digits of the chunk after
+//      it, give the last digit of each number in the chunk and whether the
+//      rule reads a number otherwise there (a stop); the last digits are
+//      written out as places, six without a branch;
 //   3. convert: each number is converted from the sixteen bytes that end at
 //      its last digit (its window): its digits are those after the last
 //      byte that is not one, combined by multiplying and adding neighbours
@@ -41,7 +41,8 @@
 // which may lie past the bytes read: the input buffer's padding (buffers.hpp)
 // is there for both. The chunks never leave the block. The byte before the
 // first number, used up already, is made a blank, so that nothing before
-// where a scan starts takes part.
+// where a scan starts takes part; the path that reads a byte at a time
+// makes the byte after the bytes read one too.
 //
 // Every processor without a vector unit (or one the program does not use)
 // takes the numbers one at a time, in take_scalar. paths.hpp chooses among
@@ -117,40 +118,30 @@ inline std::uint64_t bits_below(std::size_t count)
     return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - count);
 }
 
-// The bits of `x` moved up by `count` (1 to 63), the top bits of `before`,
-// the word of the chunk before, moved in below them.
-inline std::uint64_t moved_up(std::uint64_t x, std::uint64_t before, unsigned count)
-{
-    return (x << count) | (before >> (64 - count));
-}
-
-// Step 2: what the scanner carries from one chunk to the next, and the step
-// itself, a function of the masks alone.
-class Scanner {
-public:
-    struct Marks {
-        std::uint64_t ends; // the last digit of each number taken
-        bool stopped;       // the rule reads a number otherwise in this chunk
-    };
-
-    // `chunk` with only the bytes read set in it, `next_digits` the digits
-    // of the chunk after it (none past the bytes read), and `last_read` the
-    // bit of the last byte read, if it lies in this chunk.
-    Marks next(const Masks& chunk, std::uint64_t next_digits, std::uint64_t last_read)
-    {
-        const std::uint64_t digits = chunk.digits;
-        const std::uint64_t digit_after = (digits >> 1) | (next_digits << 63);
-        std::uint64_t ends = digits & ~digit_after;
-        // Bytes of no kind the rule knows, a sign not right before a digit,
-        // and the last byte read, after which more digits may follow.
-        const std::uint64_t lone_signs = chunk.signs & ~digit_after;
-        const std::uint64_t stops = chunk.others | lone_signs | last_read;
-        if (stops != 0) {
-            ends &= (stops & (~stops + 1)) - 1; // the ends before the first stop
-        }
-        return {ends, stops != 0};
-    }
+// Step 2, a function of the masks alone: the last digit of each number
+// taken, and whether the rule reads a number otherwise in this chunk.
+struct Marks {
+    std::uint64_t ends;
+    bool stopped;
 };
+
+// `chunk` with only the bytes read set in it, `next_digits` the digits of
+// the chunk after it (none past the bytes read), and `last_read` the bit of
+// the last byte read, if it lies in this chunk.
+inline Marks scan_chunk(const Masks& chunk, std::uint64_t next_digits, std::uint64_t last_read)
+{
+    const std::uint64_t digits = chunk.digits;
+    const std::uint64_t digit_after = (digits >> 1) | (next_digits << 63);
+    std::uint64_t ends = digits & ~digit_after;
+    // Bytes of no kind the rule knows, a sign not right before a digit, and
+    // the last byte read, after which more digits may follow.
+    const std::uint64_t lone_signs = chunk.signs & ~digit_after;
+    const std::uint64_t stops = chunk.others | lone_signs | last_read;
+    if (stops != 0) {
+        ends &= (stops & (~stops + 1)) - 1; // the ends before the first stop
+    }
+    return {ends, stops != 0};
+}
 
 // The places of the set bits, plus `base`, from `out` on; returns the end
 // of them. `places_at_once` are written whatever their number, so that
@@ -296,13 +287,12 @@ inline void find_ends(char* block, std::size_t from, std::size_t to, Found& foun
     Masks chunk = classify_chunk(base);
     const std::uint64_t before = bits_below(from - base);
     chunk = {chunk.digits & ~before, chunk.signs & ~before, chunk.others & ~before};
-    Scanner scanner;
     std::uint32_t* const lasts = found.lasts.data();
     std::uint32_t* end = lasts;
     // Every chunk but the last, with the one after it, read in full.
     for (; base + chunk_size < to; base += chunk_size) {
         const Masks next = classify_chunk(base + chunk_size);
-        const Scanner::Marks marks = scanner.next(chunk, next.digits, 0);
+        const Marks marks = scan_chunk(chunk, next.digits, 0);
         end = write_places<V>(marks.ends, base, end);
         if (marks.stopped || end - lasts >= static_cast<std::ptrdiff_t>(batch)) {
             found.count = static_cast<std::size_t>(end - lasts);
@@ -313,7 +303,7 @@ inline void find_ends(char* block, std::size_t from, std::size_t to, Found& foun
     // The last: only its bytes read count, and the last of them stops.
     const std::uint64_t read = bits_below(to - base);
     chunk = {chunk.digits & read, chunk.signs & read, chunk.others & read};
-    const Scanner::Marks marks = scanner.next(chunk, 0, std::uint64_t{1} << (to - 1 - base));
+    const Marks marks = scan_chunk(chunk, 0, std::uint64_t{1} << (to - 1 - base));
     end = write_places<V>(marks.ends, base, end);
     found.count = static_cast<std::size_t>(end - lasts);
 }
@@ -571,6 +561,7 @@ inline std::size_t convert_two_windows_each(char* block, Found& found, std::int3
 template <class V> inline std::size_t convert(char* block, Found& found, std::int32_t* values)
 {
     constexpr std::size_t group = 2 * V::windows;
+    static_assert(group <= most_in_a_group, "the places past the last fit the capacity");
     if (found.count == 0) {
         return 0;
     }

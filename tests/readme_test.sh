@@ -75,11 +75,11 @@ examples)
             ran=$((ran + 1))
         fi
     done < <(readme_block "$readme" examples)
-    # Examples in the text: `printf ... | minimum` writes `...`.
+    # Examples in the text: `printf ... | minimum [| ...]` writes `...`.
     while IFS=$'\t' read -r command output; do
         run_shown "$command" "$output"
         ran=$((ran + 1))
-    done < <(tr '\n' ' ' <"$readme" | grep -oE '`[^`]*\| minimum` writes `[^`]*`' |
+    done < <(tr '\n' ' ' <"$readme" | grep -oE '`[^`]*\| minimum( \|[^`]*)?` writes `[^`]*`' |
         sed -E 's/^`([^`]*)` writes `([^`]*)`$/\1\t\2/')
     ((ran >= 2)) || fail "only $ran examples found in the README"
     ;;
