@@ -42,7 +42,9 @@ struct Kernels {
 
 // The entry points of each form: everything they call is compiled into them,
 // with the instructions of the form, so that no vector crosses a call
-// between code built for the form and code that is not.
+// between code built for the form and code that is not. (`attributes` are
+// a function's attributes, which take no parentheses.)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define CONSOLE_PATH(form, attributes)                                                             \
     template <class Watch = scan::Unwatched>                                                       \
     attributes __attribute__((flatten)) inline std::size_t take_##form(                            \
@@ -55,6 +57,7 @@ struct Kernels {
     {                                                                                              \
         return least::below<vectors::form>(values, count, bound);                                  \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 #if defined(CONSOLE_VECTORS_X86)
 

@@ -518,7 +518,10 @@ inline bool convert_group(const char* block, const std::uint32_t* lasts, std::in
     return true;
 }
 
+// One loop, whose rare ways out (long numbers, one out of range) the
+// compiler keeps apart best this way, out of the registers of the rest.
 template <class V>
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 inline std::size_t convert_two_windows_each(char* block, Found& found, std::int32_t* values)
 {
     constexpr std::size_t group = 2 * V::windows;

@@ -99,8 +99,8 @@ template <bool v2> struct Register128 {
     // twice the mask and one.
     CONSOLE_SSE2 static unsigned digits_at_end(Register128 flags)
     {
-        const int twice = _mm_movemask_epi8(flags.v) * 2 + 1;
-        return 16 - static_cast<unsigned>(_bit_scan_reverse(twice));
+        const auto twice = static_cast<unsigned>(_mm_movemask_epi8(flags.v)) * 2 + 1;
+        return 16 - (31 ^ static_cast<unsigned>(__builtin_clz(twice))); // its place, by bsr
     }
 
     static Register128 pairs(Register128 digits);

@@ -251,36 +251,47 @@ private:
         return value >= -2147483648LL && value <= 2147483647;
     }
 
-    // Writes the values into the block, each after the one before it
-    // counted up in place where they follow one another, and takes them.
-    testing::AssertionResult check_block()
+    static std::uint64_t magnitude(std::int64_t value)
     {
-        const std::size_t width = count_ + 1;
+        return static_cast<std::uint64_t>(value < 0 ? -value : value);
+    }
+
+    // Writes the values into the block, a blank or a minus and `count_`
+    // digits each, each after the one before it counted up in place where
+    // they follow one another; returns where they end.
+    std::size_t write_block()
+    {
         char* const block = buffer_->block();
         std::array<char, 16> digits{};
         for (std::size_t n = 0; n < values_.size(); ++n) {
-            const std::uint64_t magnitude = values_[n] < 0 ? -values_[n] : values_[n];
-            const std::uint64_t before =
-                n == 0 ? 0 : (values_[n - 1] < 0 ? -values_[n - 1] : values_[n - 1]);
-            if (n > 0 && magnitude == before + 1) {
+            if (n > 0 && magnitude(values_[n]) == magnitude(values_[n - 1]) + 1) {
                 std::size_t at = count_ - 1;
                 while (digits[at] == '9') {
                     digits[at--] = '0';
                 }
                 ++digits[at];
             } else {
-                std::uint64_t rest = magnitude;
+                std::uint64_t rest = magnitude(values_[n]);
                 for (std::size_t at = count_; at-- > 0; rest /= 10) {
                     digits[at] = static_cast<char>('0' + rest % 10);
                 }
             }
-            char* const text = block + n * width;
+            char* const text = block + n * (count_ + 1);
             text[0] = values_[n] < 0 ? '-' : ' ';
             std::copy(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count_),
                       text + 1);
         }
-        const std::size_t end = values_.size() * width;
+        const std::size_t end = values_.size() * (count_ + 1);
         block[end] = ' ';
+        return end;
+    }
+
+    // Writes the values into the block and takes them.
+    testing::AssertionResult check_block()
+    {
+        const std::size_t width = count_ + 1;
+        char* const block = buffer_->block();
+        const std::size_t end = write_block();
         std::size_t from = 0;
         for (std::size_t n = 0; n < values_.size();) {
             const std::size_t taken = take_(block, from, end + 1, got_.data());

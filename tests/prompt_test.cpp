@@ -35,19 +35,27 @@ std::string prompts_from(std::int32_t first, std::int32_t last)
 
 // One at a time: the same as writing the index in decimal, across every
 // change in the number of digits, up to the largest index.
+testing::AssertionResult one_at_a_time(std::int32_t first, std::int32_t last)
+{
+    dialogue::IndexPrompt prompt(first);
+    for (std::int32_t index = first;; ++index) {
+        Text out;
+        const std::size_t written = prompt.write_up_to(out, 1);
+        if (written != 1 || out.text != "a[" + std::to_string(index) + "]=") {
+            return testing::AssertionFailure()
+                   << written << " prompts for " << index << ": " << out.text;
+        }
+        if (index == last) {
+            return testing::AssertionSuccess();
+        }
+    }
+}
+
 TEST(IndexPrompt, CountsUpInDecimal)
 {
     for (const std::int32_t first : {0, 90, 99990, 999999990, 2147483600}) {
-        dialogue::IndexPrompt prompt(first);
-        const std::int32_t last = first == 0 ? 20000 : first + (first == 2147483600 ? 47 : 20);
-        for (std::int32_t index = first;; ++index) {
-            Text out;
-            ASSERT_EQ(prompt.write_up_to(out, 1), 1U);
-            ASSERT_EQ(out.text, "a[" + std::to_string(index) + "]=");
-            if (index == last) {
-                break;
-            }
-        }
+        EXPECT_TRUE(
+            one_at_a_time(first, first == 0 ? 20000 : first + (first == 2147483600 ? 47 : 20)));
     }
 }
 

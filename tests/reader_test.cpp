@@ -182,20 +182,26 @@ TEST(Reader, SplitAtEveryPlace)
 // The widest path is the processor's widest, as the compiler's own run-time
 // library or the system tells it; a path the processor lacks is never
 // taken, and one it has is taken where it is asked for.
+testing::AssertionResult taken_where_asked(console::paths::Path form)
+{
+    const console::paths::Path taken = console::paths::settled(form);
+    const bool has = reader_check::processor_can_take(form);
+    if (has ? taken == form : taken != form && reader_check::processor_can_take(taken)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "asked for " << console::paths::name(form) << ", which the "
+           << (has ? "processor has" : "processor lacks") << ", it takes "
+           << console::paths::name(taken);
+}
+
 TEST(Paths, WidestIsWhatTheProcessorHas)
 {
     using console::paths::Path;
-    using console::paths::settled;
-    EXPECT_EQ(settled(Path::widest), reader_check::widest());
-    EXPECT_EQ(settled(Path::scalar), Path::scalar);
+    EXPECT_EQ(console::paths::settled(Path::widest), reader_check::widest());
+    EXPECT_EQ(console::paths::settled(Path::scalar), Path::scalar);
     for (const Path form : console::paths::forms) {
-        const Path taken = settled(form);
-        if (reader_check::processor_can_take(form)) {
-            EXPECT_EQ(taken, form) << console::paths::name(form) << " where the processor has it";
-        } else {
-            EXPECT_TRUE(taken != form && reader_check::processor_can_take(taken))
-                << console::paths::name(form) << " where the processor has none";
-        }
+        EXPECT_TRUE(taken_where_asked(form));
     }
 }
 
