@@ -374,7 +374,16 @@ inline bool convert_alone(const char* block, std::uint32_t last, std::int32_t& v
 }
 
 // How the pairs of numbers from one place on came out.
-enum class Pairs { all_taken, out_of_range, long_number };
+enum class Pairs { all_taken, out_of_range, first_long, second_long, both_long };
+
+// Which of a pair is long, from the digits at the end of each window: kept
+// out of the loop below, whose registers it would take.
+__attribute__((noinline, cold)) inline Pairs which_long(unsigned first, unsigned second)
+{
+    return second != window_size  ? Pairs::first_long
+           : first != window_size ? Pairs::second_long
+                                  : Pairs::both_long;
+}
 
 // Converts the numbers that end at lasts[done, count), two a round, into
 // values, up to a pair that holds a long number or a number out of range;
@@ -391,7 +400,7 @@ inline std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, 
         const unsigned count_1 = V::digits_at_end(non_digits(window_1));
         const unsigned count_2 = V::digits_at_end(non_digits(window_2));
         if (count_1 == window_size || count_2 == window_size) {
-            result = Pairs::long_number;
+            result = which_long(count_1, count_2);
             return done;
         }
         // Sixteen bytes from `before_table.data() + count` on mark the
@@ -417,6 +426,25 @@ inline std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, 
     return count;
 }
 
+// Readies the long numbers of the pair at found.lasts[done]; returns the
+// numbers of all that stand where one of them is out of range (`done`, or
+// `done + 1` with the first converted), or `done + 2`. Kept out of the
+// loop of the conversion, whose registers it would take.
+__attribute__((noinline, cold)) inline std::size_t
+ready_long_pair(char* block, Found& found, std::size_t done, Pairs result, std::int32_t* values)
+{
+    const std::uint32_t* const lasts = found.lasts.data();
+    if (result != Pairs::second_long && !shorten(block, lasts[done], found)) {
+        return done;
+    }
+    // Past the last number, the second is the first again.
+    if (result != Pairs::first_long && done + 1 < found.count &&
+        !shorten(block, lasts[done + 1], found)) {
+        return convert_alone(block, lasts[done], values[done]) ? done + 1 : done;
+    }
+    return done + 2;
+}
+
 // The numbers that end at found.lasts[0, found.count) as values, two a
 // round; returns how many are in range before the first that is not. A
 // pair that holds a long number has its window readied, and is converted
@@ -428,15 +456,12 @@ inline std::size_t convert_one_window_each(char* block, Found& found, std::int32
     for (std::size_t done = 0;;) {
         Pairs result = Pairs::all_taken;
         done = convert_pairs<V>(block, lasts, done, found.count, values, result);
-        if (result != Pairs::long_number) {
+        if (result == Pairs::all_taken || result == Pairs::out_of_range) {
             return done;
         }
-        for (std::size_t number = done; number < done + 2; ++number) {
-            if (is_long(block, lasts[number]) && !shorten(block, lasts[number], found)) {
-                const bool first_stands =
-                    number > done && convert_alone(block, lasts[done], values[done]);
-                return first_stands ? number : done;
-            }
+        const std::size_t stood = ready_long_pair(block, found, done, result, values);
+        if (stood < done + 2) {
+            return stood;
         }
     }
 }
