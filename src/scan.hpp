@@ -173,7 +173,7 @@ struct Found {
 
 // Readies the window of the long number whose last digit is at `last` (see
 // the top), and notes it in `found`: false where the number is out of range.
-inline bool shorten(char* block, std::uint32_t last, Found& found)
+__attribute__((always_inline)) inline bool shorten(char* block, std::uint32_t last, Found& found)
 {
     char* const first = block + last - longest;
     if (*first != '0') {
@@ -395,10 +395,14 @@ inline std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, 
     for (; done < count; done += 2) {
         const char* const first = block + lasts[done];
         const char* const second = block + lasts[done + 1];
-        const V window_1 = V::window(first - longest);
-        const V window_2 = V::window(second - longest);
-        const unsigned count_1 = V::digits_at_end(non_digits(window_1));
-        const unsigned count_2 = V::digits_at_end(non_digits(window_2));
+        // Each byte of a window less '0': the digits become 0 to 9, and every
+        // other byte more, as an unsigned byte.
+        const V zeros = V::splat8('0');
+        const V nine = V::splat8(9);
+        const V window_1 = V::sub8(V::window(first - longest), zeros);
+        const V window_2 = V::sub8(V::window(second - longest), zeros);
+        const unsigned count_1 = V::digits_at_end(V::above8(window_1, nine));
+        const unsigned count_2 = V::digits_at_end(V::above8(window_2, nine));
         if (count_1 == window_size || count_2 == window_size) {
             result = which_long(count_1, count_2);
             return done;
@@ -406,11 +410,8 @@ inline std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, 
         // Sixteen bytes from `before_table.data() + count` on mark the
         // first 16 - `count` bytes of a window: those before a number of
         // `count` digits.
-        const V zeros = V::splat8('0');
-        const V digits_1 =
-            V::but_not(V::sub8(window_1, zeros), V::window(before_table.data() + count_1));
-        const V digits_2 =
-            V::but_not(V::sub8(window_2, zeros), V::window(before_table.data() + count_2));
+        const V digits_1 = V::but_not(window_1, V::window(before_table.data() + count_1));
+        const V digits_2 = V::but_not(window_2, V::window(before_table.data() + count_2));
         const V magnitudes =
             V::sixteens(V::eights(V::fours(V::pairs(digits_1)), V::fours(V::pairs(digits_2))));
         if (!store_signed(values[done], V::lane64(magnitudes, 0), *(first - count_1) == '-')) {

@@ -22,6 +22,7 @@
 //   splat8(c)         c in every byte
 //   add8, sub8        bytes added, subtracted (modulo 256)
 //   less8(a, b)       255 where a < b as signed bytes
+//   above8(a, b)      255 where a > b as unsigned bytes
 //   equal8(a, b)      255 where a == b
 //   either(a, b)      a | b
 //   but_not(a, b)     a & ~b

@@ -94,6 +94,10 @@ struct Neon {
     {
         return {vcltq_s8(vreinterpretq_s8_u8(a.v), vreinterpretq_s8_u8(b.v))};
     }
+    CONSOLE_NEON static Neon above8(Neon a, Neon b)
+    {
+        return {vcgtq_u8(a.v, b.v)};
+    }
     CONSOLE_NEON static Neon equal8(Neon a, Neon b)
     {
         return {vceqq_u8(a.v, b.v)};

@@ -90,6 +90,7 @@ struct Vsx {
         return {
             reinterpret_cast<U8>(vec_cmplt(reinterpret_cast<S8>(a.v), reinterpret_cast<S8>(b.v)))};
     }
+    static Vsx above8(Vsx a, Vsx b) { return {reinterpret_cast<U8>(vec_cmpgt(a.v, b.v))}; }
     static Vsx equal8(Vsx a, Vsx b) { return {reinterpret_cast<U8>(vec_cmpeq(a.v, b.v))}; }
     static Vsx either(Vsx a, Vsx b) { return {vec_or(a.v, b.v)}; }
     static Vsx but_not(Vsx a, Vsx b) { return {vec_andc(a.v, b.v)}; }

@@ -66,6 +66,12 @@ template <bool v2> struct Register128 {
     {
         return {_mm_cmplt_epi8(a.v, b.v)};
     }
+    // SSE2 compares signed bytes alone: each moved by 128 first.
+    CONSOLE_SSE2 static Register128 above8(Register128 a, Register128 b)
+    {
+        const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+        return {_mm_cmpgt_epi8(_mm_xor_si128(a.v, top), _mm_xor_si128(b.v, top))};
+    }
     CONSOLE_SSE2 static Register128 equal8(Register128 a, Register128 b)
     {
         return {_mm_cmpeq_epi8(a.v, b.v)};

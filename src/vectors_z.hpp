@@ -92,6 +92,13 @@ struct Zvector {
         __asm__("" : "+v"(x));
         return {reinterpret_cast<Bytes>(__builtin_s390_vchb(reinterpret_cast<Signed>(b.v), x))};
     }
+    CONSOLE_ZVECTOR static Zvector above8(Zvector a, Zvector b)
+    {
+        // A constant b hidden from the compiler, as for less8.
+        Bytes y = b.v;
+        __asm__("" : "+v"(y));
+        return {reinterpret_cast<Bytes>(a.v > y)};
+    }
     CONSOLE_ZVECTOR static Zvector equal8(Zvector a, Zvector b)
     {
         return {reinterpret_cast<Bytes>(a.v == b.v)};
