@@ -376,9 +376,13 @@ inline bool convert_alone(const char* block, std::uint32_t last, std::int32_t& v
 // How the pairs of numbers from one place on came out.
 enum class Pairs { all_taken, out_of_range, first_long, second_long, both_long };
 
-// Which of a pair is long, from the digits at the end of each window: kept
-// out of the loop below, whose registers it would take.
-__attribute__((noinline, cold)) inline Pairs which_long(unsigned first, unsigned second)
+// The rare steps of the conversion, kept out of its loop, whose registers
+// they would take: each file that holds the stage has its own copy, built
+// for the processor of that file (zvector.cpp's for the z13).
+#define CONSOLE_RARE __attribute__((noinline, cold)) static inline
+
+// Which of a pair is long, from the digits at the end of each window.
+CONSOLE_RARE Pairs which_long(unsigned first, unsigned second)
 {
     return second != window_size  ? Pairs::first_long
            : first != window_size ? Pairs::second_long
@@ -429,10 +433,9 @@ inline std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, 
 
 // Readies the long numbers of the pair at found.lasts[done]; returns the
 // numbers of all that stand where one of them is out of range (`done`, or
-// `done + 1` with the first converted), or `done + 2`. Kept out of the
-// loop of the conversion, whose registers it would take.
-__attribute__((noinline, cold)) inline std::size_t
-ready_long_pair(char* block, Found& found, std::size_t done, Pairs result, std::int32_t* values)
+// `done + 1` with the first converted), or `done + 2`.
+CONSOLE_RARE std::size_t ready_long_pair(char* block, Found& found, std::size_t done, Pairs result,
+                                         std::int32_t* values)
 {
     const std::uint32_t* const lasts = found.lasts.data();
     if (result != Pairs::second_long && !shorten(block, lasts[done], found)) {
