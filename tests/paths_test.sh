@@ -32,8 +32,11 @@ esac
 cases='Dialogue.*:Counts.*:ManyValues.*'
 case $mode in
 stage)
+    # The suite ran every in-process test as the oldest processor already:
+    # here the stage's own, on a fifth of the random inputs.
     launcher=("${as_cpu[@]}")
-    cases+=':Scan.*:ScanStops.*:ScanWork.*:Digits.*:Reader.*:Least.*:Paths.*'
+    cases+=':Scan.*:ScanStops.*:ScanWork.*:Digits.TakenAlongEveryPath:Reader.*:Least.*:Paths.*'
+    export MINIMUM_READER_CASES=${MINIMUM_READER_CASES:-20000}
     ;;
 dialogue) ;;
 *) fail "paths_test.sh: no mode '$mode'" ;;
