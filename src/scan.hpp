@@ -325,23 +325,10 @@ template <class V> inline V non_digits(const V& bytes)
 }
 
 // Stores the number of a magnitude (below 2^63) and a sign, if it is in
-// range, in one of two ways: the number signed in 64 bits and held to the
-// range, which the vector paths take, as their magnitudes come out of a
-// 64-bit lane; or the magnitude held to the bound on its side and only its
-// low word signed, which costs fewer steps where words are 32-bit or the
-// processor has no conditional negation, and which the path that takes a
-// number at a time takes.
-inline bool store_signed(std::int32_t& value, std::uint64_t magnitude, bool negative)
-{
-    const auto number = static_cast<std::int64_t>(magnitude);
-    const std::int64_t signed_value = negative ? -number : number;
-    if (signed_value != static_cast<std::int32_t>(signed_value)) {
-        return false;
-    }
-    value = static_cast<std::int32_t>(signed_value);
-    return true;
-}
-
+// range, for the path that takes a number at a time: the magnitude held to
+// the bound on its side and only its low word signed, which costs fewer
+// steps where words are 32-bit or the processor has no conditional
+// negation. (Each form of register has its own way, in vectors.hpp.)
 inline bool store_bounded(std::int32_t& value, std::uint64_t magnitude, bool negative)
 {
     if (magnitude > std::uint64_t{2147483647} + static_cast<std::uint64_t>(negative)) {
@@ -370,7 +357,7 @@ inline bool convert_alone(const char* block, std::uint32_t last, std::int32_t& v
     while (length < longest && chars::is_digit(*(end - length))) {
         ++length;
     }
-    return store_signed(value, digits::value_ending_at(end, length), *(end - length) == '-');
+    return store_bounded(value, digits::value_ending_at(end, length), *(end - length) == '-');
 }
 
 // How the pairs of numbers from one place on came out.
@@ -418,11 +405,11 @@ inline std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, 
         const V digits_2 = V::but_not(window_2, V::window(before_table.data() + count_2));
         const V magnitudes =
             V::sixteens(V::eights(V::fours(V::pairs(digits_1)), V::fours(V::pairs(digits_2))));
-        if (!store_signed(values[done], V::lane64(magnitudes, 0), *(first - count_1) == '-')) {
+        if (!V::store(values[done], V::lane64(magnitudes, 0), *(first - count_1) == '-')) {
             result = Pairs::out_of_range;
             return done;
         }
-        if (!store_signed(values[done + 1], V::lane64(magnitudes, 1), *(second - count_2) == '-')) {
+        if (!V::store(values[done + 1], V::lane64(magnitudes, 1), *(second - count_2) == '-')) {
             result = Pairs::out_of_range;
             return done + 1;
         }

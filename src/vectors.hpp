@@ -41,6 +41,8 @@
 //   window(p)         the 16 bytes from p on
 //   digits_at_end(f)  how many of the 16 bytes at the end are not flagged
 //   lane64(a, i)      64-bit lane i, 0 or 1
+//   store(v, m, neg)  the number of magnitude m and its sign into v, if it
+//                     is in range (one of the three above)
 //
 // With two, the pair of windows and its signs stay in the register:
 //   windows_at(p, q)  16 bytes from p on in the low half, from q on in the high
@@ -65,6 +67,48 @@
 #include <cstdint>
 
 namespace console::vectors {
+
+// Stores the number of a magnitude (below 2^63) and a sign, if it is in
+// range: the form's `store`, which takes the cheapest of these for its
+// processor without a branch on the sign (random signs would mislead the
+// guess of a branch). Where the processor negates on a condition (64-bit
+// ARM, POWER, IBM Z), the number signed so in 64 bits and held to the range:
+inline bool store_negated_if(std::int32_t& value, std::uint64_t magnitude, bool negative)
+{
+    const auto number = static_cast<std::int64_t>(magnitude);
+    const std::int64_t signed_value = negative ? -number : number;
+    if (signed_value != static_cast<std::int32_t>(signed_value)) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(signed_value);
+    return true;
+}
+
+// Where it does not (x86), the same with the sign as a mask of all ones
+// or none:
+inline bool store_negated_by_mask(std::int32_t& value, std::uint64_t magnitude, bool negative)
+{
+    const auto number = static_cast<std::int64_t>(magnitude);
+    const std::int64_t minus = -static_cast<std::int64_t>(negative);
+    const std::int64_t signed_value = (number ^ minus) - minus;
+    if (signed_value != static_cast<std::int32_t>(signed_value)) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(signed_value);
+    return true;
+}
+
+// And where words are 32-bit, the magnitude held to the bound on its side,
+// and only its low word signed by the mask:
+inline bool store_low_word_by_mask(std::int32_t& value, std::uint64_t magnitude, bool negative)
+{
+    if (magnitude > std::uint64_t{2147483647} + static_cast<std::uint64_t>(negative)) {
+        return false;
+    }
+    const std::uint32_t minus = 0U - static_cast<std::uint32_t>(negative);
+    value = static_cast<std::int32_t>((static_cast<std::uint32_t>(magnitude) ^ minus) - minus);
+    return true;
+}
 
 // The place of the lowest set bit of a word, 63 for none, where a word is
 // two registers: the compiler would call its run-time library for it.

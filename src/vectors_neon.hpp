@@ -186,6 +186,11 @@ struct Neon {
         return {vreinterpretq_u8_u64(
             vmlal_u32(vshrq_n_u64(lanes, 32), vmovn_u64(lanes), vdup_n_u32(100000000)))};
     }
+    // ARM negates on a condition, in one instruction.
+    static bool store(std::int32_t& value, std::uint64_t magnitude, bool negative)
+    {
+        return store_negated_if(value, magnitude, negative);
+    }
     CONSOLE_NEON static std::uint64_t lane64(Neon a, int index)
     {
         const uint64x2_t lanes = vreinterpretq_u64_u8(a.v);

@@ -155,6 +155,11 @@ struct Vsx {
         return {
             reinterpret_cast<U8>(vec_sub(lanes, vec_mulo(first, lanes_of<U32>(0U - 100000000U))))};
     }
+    // POWER negates on a condition (isel).
+    static bool store(std::int32_t& value, std::uint64_t magnitude, bool negative)
+    {
+        return store_negated_if(value, magnitude, negative);
+    }
     static std::uint64_t lane64(Vsx a, int index)
     {
         const U64 lanes = reinterpret_cast<U64>(a.v);

@@ -124,6 +124,13 @@ template <bool v2> struct Register128 {
                               _mm_srli_epi64(eights.v, 32))};
     }
     static std::uint64_t lane64(Register128 a, int index);
+    // x86 negates on no condition: by a mask, and in 32-bit words the low
+    // word alone.
+    static bool store(std::int32_t& value, std::uint64_t magnitude, bool negative)
+    {
+        return CONSOLE_X86_64 != 0 ? store_negated_by_mask(value, magnitude, negative)
+                                   : store_low_word_by_mask(value, magnitude, negative);
+    }
 
     CONSOLE_SSE2 static Register128 ints(const std::int32_t* from)
     {

@@ -180,6 +180,11 @@ struct Zvector {
         return {
             reinterpret_cast<Bytes>(__builtin_s390_vmalof(e, one, __builtin_s390_vmlef(e, scale)))};
     }
+    // IBM Z negates on a condition (load on condition).
+    static bool store(std::int32_t& value, std::uint64_t magnitude, bool negative)
+    {
+        return store_negated_if(value, magnitude, negative);
+    }
     CONSOLE_ZVECTOR static std::uint64_t lane64(Zvector a, int index)
     {
         const auto lanes = reinterpret_cast<Lanes>(a.v);
