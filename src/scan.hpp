@@ -269,9 +269,12 @@ template <class V> inline Masks classify(const char* chunk)
     return {V::gather(digits), V::gather(signs), V::looks_up ? known_or_others : ~known_or_others};
 }
 
-// What a scan tells of its work: the tests count the chunks it classifies.
+// What a scan tells of its work, which the tests count: each chunk it
+// classifies, and each group of numbers it converts one at a time, as a
+// number out of range alone should make it.
 struct Unwatched {
     static void classified() {}
+    static void one_at_a_time() {}
 };
 
 // Steps 1 and 2 over block[from, to): the last digit of each number, and
@@ -536,7 +539,7 @@ inline bool convert_group(const char* block, const std::uint32_t* lasts, std::in
 
 // One loop, whose rare ways out (long numbers, one out of range) the
 // compiler keeps apart best this way, out of the registers of the rest.
-template <class V>
+template <class V, class Watch>
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 inline std::size_t convert_two_windows_each(char* block, Found& found, std::int32_t* values)
 {
@@ -564,6 +567,7 @@ inline std::size_t convert_two_windows_each(char* block, Found& found, std::int3
             convert_group<V>(block, lasts + done, values + done, in_range);
         }
         if (!in_range) {
+            Watch::one_at_a_time();
             for (std::size_t number = done; number < end; ++number) {
                 if (!convert_alone(block, lasts[number], values[number])) {
                     return number; // out of range: the numbers before it stand
@@ -577,7 +581,8 @@ inline std::size_t convert_two_windows_each(char* block, Found& found, std::int3
 // Step 3 for the numbers found: returns how many are in range before the
 // first that is not. Past the last number, the places are filled with the
 // last, so that every group is whole; `values` has room for them.
-template <class V> inline std::size_t convert(char* block, Found& found, std::int32_t* values)
+template <class V, class Watch>
+inline std::size_t convert(char* block, Found& found, std::int32_t* values)
 {
     constexpr std::size_t group = 2 * V::windows;
     static_assert(group <= most_in_a_group, "the places past the last fit the capacity");
@@ -590,7 +595,7 @@ template <class V> inline std::size_t convert(char* block, Found& found, std::in
     if constexpr (V::windows == 1) {
         return convert_one_window_each<V>(block, found, values);
     } else {
-        return convert_two_windows_each<V>(block, found, values);
+        return convert_two_windows_each<V, Watch>(block, found, values);
     }
 }
 
@@ -607,7 +612,7 @@ inline std::size_t take(char* block, std::size_t& from, std::size_t to, std::int
     block[static_cast<std::ptrdiff_t>(from) - 1] = ' '; // from 0, the front padding's last byte
     Found found;                                        // NOLINT: written before it is read
     find_ends<V, Watch>(block, from, to, found);
-    const std::size_t taken = convert<V>(block, found, values);
+    const std::size_t taken = convert<V, Watch>(block, found, values);
     if (taken > 0) {
         from = found.lasts[taken - 1] + 1;
     }

@@ -28,6 +28,7 @@ namespace {
 // Each chunk the watched scan classifies, told to the tests.
 struct Told {
     static void classified() { zvector_watch(); }
+    static void one_at_a_time() {} // one window a register: no groups
 };
 
 } // namespace

@@ -247,10 +247,13 @@ TEST(Scan, NothingBeforeWhereItStarts)
     }
 }
 
-// Counts the chunks a scan classifies.
+// Counts the chunks a scan classifies, and the groups it converts one at
+// a time.
 struct Counting {
     static void classified() { ++chunks; }
+    static void one_at_a_time() { ++groups_alone; }
     static inline std::size_t chunks = 0;
+    static inline std::size_t groups_alone = 0;
 };
 
 struct Work : testing_cases::Named {
@@ -277,10 +280,11 @@ class ScanWork : public testing::TestWithParam<Work> {};
 // The stage, with the exact rule reading each number it leaves, as the
 // reader runs them: along every path, every chunk of a block is classified
 // at most a few times, whatever the numbers, and the stage takes them all
-// in whole batches. A stage that finds a number it cannot take only after
-// it has classified the chunks behind it classifies them again for every
-// such number; one that leaves long or smallest numbers to the exact rule
-// takes fewer at a time.
+// in whole batches, converting no group one at a time. A stage that finds
+// a number it cannot take only after it has classified the chunks behind it
+// classifies them again for every such number; one that leaves long or
+// smallest numbers to the exact rule takes fewer at a time; one that holds
+// -2147483648 out of range in a register converts its group one at a time.
 TEST_P(ScanWork, EachChunkAFewTimes)
 {
     std::string text;
@@ -294,6 +298,7 @@ TEST_P(ScanWork, EachChunkAFewTimes)
         const console::paths::Take take = console::paths::watched_kernels<Counting>(path).take;
         std::vector<std::int32_t> values(console::scan::capacity);
         Counting::chunks = 0;
+        Counting::groups_alone = 0;
         std::size_t calls = 0;
         for (std::size_t from = 0, read = 0; read < want; ++calls) {
             const std::size_t taken = take(block.buffer->block(), from, text.size(), values.data());
@@ -304,6 +309,7 @@ TEST_P(ScanWork, EachChunkAFewTimes)
         EXPECT_LE(Counting::chunks, text_chunks + 3 * calls)
             << name << ": " << calls << " scans for " << want << " numbers in " << text_chunks
             << " chunks";
+        EXPECT_EQ(Counting::groups_alone, 0U) << name << ": groups converted one at a time";
     }
 }
 
