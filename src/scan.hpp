@@ -146,10 +146,14 @@ inline Marks scan_chunk(const Masks& chunk, std::uint64_t next_digits, std::uint
 // The places of the set bits, plus `base`, from `out` on; returns the end
 // of them. `places_at_once` are written whatever their number, so that
 // there is no branch for most chunks; a place past the last is written but
-// never read.
+// never read. A chunk with none (inside a long number, or blanks) writes
+// none.
 template <class V>
 inline std::uint32_t* write_places(std::uint64_t bits, std::size_t base, std::uint32_t* out)
 {
+    if (bits == 0) { // a chunk inside a long number
+        return out;
+    }
     const auto at = static_cast<std::uint32_t>(base);
     std::uint32_t* const end = out + V::count(bits);
     typename V::Bits each{bits};
