@@ -66,11 +66,16 @@ template <bool v2> struct Register128 {
     {
         return {_mm_cmplt_epi8(a.v, b.v)};
     }
-    // SSE2 compares signed bytes alone: each moved by 128 first.
+    // SSE2 compares signed bytes alone: each moved by 128 first. The bound
+    // is hidden from the compiler, which would otherwise compare the
+    // minimum of the two with the bound plus one for equality, one
+    // instruction more, where SSE4.1 has that minimum.
     CONSOLE_SSE2 static Register128 above8(Register128 a, Register128 b)
     {
         const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
-        return {_mm_cmpgt_epi8(_mm_xor_si128(a.v, top), _mm_xor_si128(b.v, top))};
+        __m128i bound = _mm_xor_si128(b.v, top);
+        __asm__("" : "+x"(bound));
+        return {_mm_cmpgt_epi8(_mm_xor_si128(a.v, top), bound)};
     }
     CONSOLE_SSE2 static Register128 equal8(Register128 a, Register128 b)
     {
