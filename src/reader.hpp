@@ -2,16 +2,17 @@
 #pragma once
 
 #include "buffers.hpp"
-#include "chars.hpp"
+#include "forms.hpp"
 #include "least.hpp"
 #include "paths.hpp"
-#include "scan.hpp"
+#include "rules.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace console {
@@ -27,16 +28,15 @@ namespace console {
 // ended, every later read takes nothing and asks the source for nothing.
 //
 // The numbers that lie whole in the buffer are taken ahead by the block
-// stage (scan.hpp) along `path`, and handed out one by one or as a batch;
+// stage (stage/stage.hpp) along `path`, and handed out one by one or as a batch;
 // the exact rule reads every other number. The widest path starts as the
 // widest that needs no question to the processor, and is settled
 // (paths.hpp) once a block's worth of bytes has come, in pieces of any size.
 template <class Source> class Reader {
 public:
-    Reader(Source source, InputBuffer& buffer, paths::Path path = paths::Path::widest)
-        : source_(std::move(source)), block_(buffer.block()), settle_(path == paths::Path::widest),
-          path_(settle_ ? paths::provisional() : paths::settled(path)),
-          kernels_(paths::kernels(path_))
+    Reader(Source source, InputBuffer& buffer, std::string_view path = paths::widest)
+        : source_(std::move(source)), block_(buffer.block()), settle_(path == paths::widest),
+          path_(settle_ ? &paths::provisional() : &paths::settled(path)), entries_(path_->entries)
     {
     }
 
@@ -67,17 +67,17 @@ public:
 
     // Hands out the next `count` numbers (1 to ready()) at once: the least
     // of them if it is less than `bound`, with its place among them, as
-    // least::Least tells it.
-    least::Least take_below(std::size_t count, std::int32_t bound)
+    // Least tells it.
+    Least take_below(std::size_t count, std::int32_t bound)
     {
         assert(count > 0 && count <= ready());
-        const least::Least least = kernels_.below(ahead_.data() + next_, count, bound);
+        const Least least = entries_.below(ahead_.data() + next_, count, bound);
         next_ += count;
         return least;
     }
 
-    // The path the reader takes numbers along now.
-    paths::Path path() const { return path_; }
+    // The name of the path the reader takes numbers along now.
+    std::string_view path() const { return path_->name; }
 
 private:
     bool read_slowly(std::int32_t& target)
@@ -97,15 +97,12 @@ private:
     static constexpr std::uint64_t beyond = (std::uint64_t{1} << 31) + 1;
 
     // The number of a sign and a magnitude; out of range, the bound on its
-    // side, and the input fails. Without a branch: random signs would
-    // mislead the processor's guess.
+    // side, and the input fails.
     std::int32_t value_stopping_if_out_of_range(bool negative, std::uint64_t magnitude)
     {
-        const auto sign = static_cast<std::uint64_t>(negative);
-        const bool beyond_bound = scan::out_of_range(magnitude, sign);
+        const bool beyond_bound = magnitude > number::most(negative);
         stopped_ = stopped_ || beyond_bound;
-        return scan::signed_number(beyond_bound ? std::uint64_t{2147483647} + sign : magnitude,
-                                   sign);
+        return number::signed_value(beyond_bound ? number::most(negative) : magnitude, negative);
     }
 
     // Takes the numbers that lie whole in the buffer ahead; false when there
@@ -116,7 +113,7 @@ private:
             return false;
         }
         next_ = 0;
-        taken_ = kernels_.take(block_, pos_, len_, ahead_.data());
+        taken_ = entries_.take(block_, pos_, len_, ahead_.data()).numbers;
         return taken_ > 0;
     }
 
@@ -127,8 +124,8 @@ private:
         seen_ += got;
         if (settle_ && seen_ >= block_size) {
             settle_ = false;
-            path_ = paths::settled(paths::Path::widest);
-            kernels_ = paths::kernels(path_);
+            path_ = &paths::settled(paths::widest);
+            entries_ = path_->entries;
         }
     }
 
@@ -193,10 +190,10 @@ private:
     bool stopped_ = false; // failed or ended: reads take nothing
     bool settle_;          // the widest path is still to be settled
     std::size_t seen_ = 0; // bytes read so far, until it is
-    paths::Path path_;
-    paths::Kernels kernels_;
-    std::array<std::int32_t, scan::capacity> ahead_; // numbers taken ahead
-    std::size_t next_ = 0;                           // the next of them to hand out
+    const paths::Form* path_;
+    paths::Entries entries_;
+    std::array<std::int32_t, capacity> ahead_; // numbers taken ahead
+    std::size_t next_ = 0;                     // the next of them to hand out
     std::size_t taken_ = 0;
 };
 

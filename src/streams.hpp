@@ -41,17 +41,16 @@ private:
     Output* out_;
 };
 
-// Standard input, read along the path the build chose (widest, unless a
-// narrower one is asked for, as the benchmark does).
+// Standard input, read along the path the build chose: the widest the
+// processor has, unless a narrower one is asked for by its name, as the
+// benchmark does.
 #ifndef CONSOLE_SCAN
-#define CONSOLE_SCAN widest
+#define CONSOLE_SCAN "widest"
 #endif
+static_assert(paths::known(CONSOLE_SCAN), "CONSOLE_SCAN names no path of this processor's");
 class Input : public Reader<StandardInput> {
 public:
-    Input(Output& out, InputBuffer& buffer)
-        : Reader(StandardInput{out}, buffer, paths::Path::CONSOLE_SCAN)
-    {
-    }
+    Input(Output& out, InputBuffer& buffer) : Reader(StandardInput{out}, buffer, CONSOLE_SCAN) {}
 };
 
 } // namespace console

@@ -7,9 +7,9 @@
 // emulator, where that would take minutes, the digit strings are a random
 // sample.
 
-#include "digits.hpp"
 #include "paths.hpp"
 #include "reader_check.hpp"
+#include "rules.hpp"
 #include "setting.hpp"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@
 
 namespace {
 
-using console::digits::leading_digits;
-using console::digits::load_eight;
+using console::words::leading_digits;
+using console::words::load_eight;
 
 bool is_digit(char c)
 {
@@ -104,8 +104,8 @@ testing::AssertionResult every_string_of(const Conversion& conversion, std::size
 
 std::vector<Conversion> conversions()
 {
-    return {{"in a word", console::digits::value_ending_at,
-             every_string_of<console::digits::value_ending_at>}};
+    return {{"in a word", console::words::value_ending_at,
+             every_string_of<console::words::value_ending_at>}};
 }
 
 // Sixteen bytes of any kind, then `count` digits written for `value`, the
@@ -211,7 +211,7 @@ TEST(Digits, ValueOfEveryDigitString)
 // before it (which the exact rule would read).
 class StageStrings {
 public:
-    StageStrings(console::paths::Path path, std::size_t count)
+    StageStrings(const reader_check::NamedPath& path, std::size_t count)
         : path_(path), count_(count), per_block_(console::block_size / (count + 1) - 1)
     {
     }
@@ -294,13 +294,13 @@ private:
         const std::size_t end = write_block();
         std::size_t from = 0;
         for (std::size_t n = 0; n < values_.size();) {
-            const std::size_t taken = take_(block, from, end + 1, got_.data());
+            const std::size_t taken = path_.entries.take(block, from, end + 1, got_.data()).numbers;
             for (std::size_t t = 0; t < taken; ++t, ++n) {
                 if (!in_range(values_[n]) || got_[t] != values_[n]) {
                     return failure(values_[n], "read as " + std::to_string(got_[t]));
                 }
             }
-            if (n < values_.size() && taken < console::scan::batch) {
+            if (n < values_.size() && taken < console::batch) {
                 if (in_range(values_[n])) {
                     return failure(values_[n], "left to the exact rule");
                 }
@@ -312,18 +312,17 @@ private:
 
     testing::AssertionResult failure(std::int64_t want, const std::string& what) const
     {
-        return testing::AssertionFailure() << console::paths::name(path_) << ": " << want << " of "
-                                           << count_ << " digits " << what;
+        return testing::AssertionFailure()
+               << path_.name << ": " << want << " of " << count_ << " digits " << what;
     }
 
-    console::paths::Path path_;
+    reader_check::NamedPath path_;
     std::size_t count_;
     std::size_t per_block_;
-    console::paths::Take take_ = console::paths::kernels(path_).take;
     std::unique_ptr<console::InputBuffer> buffer_ = std::make_unique<console::InputBuffer>();
     std::vector<std::int64_t> values_;
     std::uint64_t signs_ = 0;
-    std::vector<std::int32_t> got_ = std::vector<std::int32_t>(console::scan::capacity);
+    std::vector<std::int32_t> got_ = std::vector<std::int32_t>(console::capacity);
 };
 
 TEST(Digits, TakenAlongEveryPath)
@@ -334,11 +333,15 @@ TEST(Digits, TakenAlongEveryPath)
 #else
     const std::uint64_t sample = testing_setting::setting("MINIMUM_DIGIT_STRINGS", 0); // 0: all
 #endif
-    for (const auto& [name, path] : reader_check::paths()) {
+    for (const reader_check::NamedPath& path : reader_check::paths()) {
         for (std::size_t count = 1; count <= 16; ++count) {
             const bool every = count <= 7 && (sample == 0 || sample >= ten_to_the(count));
             StageStrings strings(path, count);
-            ASSERT_TRUE(strings.check(every ? 0 : sample == 0 ? 200000 : sample, random)) << name;
+            ASSERT_TRUE(strings.check(every         ? 0
+                                      : sample == 0 ? 200000
+                                                    : sample,
+                                      random))
+                << path.name;
         }
     }
 }

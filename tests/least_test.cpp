@@ -18,9 +18,9 @@
 namespace {
 
 // One at a time, as the dialogue compares them.
-console::least::Least one_at_a_time(const std::vector<std::int32_t>& values, std::int32_t bound)
+console::Least one_at_a_time(const std::vector<std::int32_t>& values, std::int32_t bound)
 {
-    console::least::Least least{bound, values.size()};
+    console::Least least{bound, values.size()};
     for (std::size_t at = 0; at < values.size(); ++at) {
         if (values[at] < least.value) {
             least = {values[at], at};
@@ -57,13 +57,13 @@ TEST(Least, AsOneAtATime)
     std::mt19937_64 random(testing_setting::setting("MINIMUM_SEED", 20261220));
     const std::int32_t bounds[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 3,
                                    std::numeric_limits<std::int32_t>::max()};
-    for (const auto& [name, path] : reader_check::paths()) {
-        const console::paths::Below below = console::paths::kernels(path).below;
+    for (const auto& [name, entries] : reader_check::paths()) {
+        const console::Below below = entries.below;
         for (int round = 0; round < 20000; ++round) {
             const std::vector<std::int32_t> values = values_with_ties(random);
             const std::int32_t bound = bounds[static_cast<std::size_t>(round) % std::size(bounds)];
-            const console::least::Least want = one_at_a_time(values, bound);
-            const console::least::Least got = below(values.data(), values.size(), bound);
+            const console::Least want = one_at_a_time(values, bound);
+            const console::Least got = below(values.data(), values.size(), bound);
             ASSERT_TRUE(got.value == want.value && got.at == want.at)
                 << name << ", round " << round << ": " << got.value << " at " << got.at << ", not "
                 << want.value << " at " << want.at << ", bound " << bound << ", "

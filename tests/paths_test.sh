@@ -24,10 +24,7 @@ command -v "$qemu" >/dev/null || { echo "skipped: no $qemu (Debian's qemu-user)"
 as_cpu=("$qemu" -cpu "$cpu")
 [[ $sysroot == - ]] || as_cpu+=(-L "$sysroot")
 
-case $form in
-sse2 | sse41 | avx2 | neon | vsx | zvector) ;;
-*) fail "paths_test.sh: no form '$form'" ;;
-esac
+[[ -f $(dirname "$0")/../src/forms/$form.cpp ]] || fail "paths_test.sh: no form '$form' (src/forms/$form.cpp)"
 
 cases='Dialogue.*:Counts.*:ManyValues.*'
 case $mode in
@@ -52,16 +49,16 @@ awk 'NR == 1 { printf "n=" } NR > 1 { printf "a[%d]=", NR - 2; if (NR == 2 || $1
 "${as_cpu[@]}" -d in_asm -D "$scratch/log" "$program" <"$scratch/input" >"$scratch/got"
 cmp -s "$scratch/want" "$scratch/got" || fail "as $cpu the program wrote other bytes"
 
-# translated FUNCTION: code of the program's functions whose names hold
-# FUNCTION, in any case, was translated, and so run: each form's entry
-# points are take_FORM and below_FORM (take_Sse2, below_Neon, ...).
+# translated FUNCTION: code of the form's entry point FUNCTION was
+# translated, and so run: console::forms::FORM::take and ::below, as their
+# names are mangled (forms4sse24take, forms4neon5below, ...).
 translated() {
-    awk -v name="$1" '/^IN:/ { inside = index(tolower($0), name) > 0; next }
+    awk -v name="forms${#form}${form}${#1}$1" '/^IN:/ { inside = index($0, name) > 0; next }
                       inside && NF > 1 { found = 1 } END { exit !found }' "$scratch/log"
 }
 for function in take below; do
-    translated "${function}_$form" ||
-        fail "as $cpu the program did not take numbers with $form (${function}_$form)"
+    translated "$function" ||
+        fail "as $cpu the program did not take numbers with $form (forms::$form::$function)"
 done
 what="the dialogue's cases"
 [[ $mode == dialogue ]] || what+=" and the stage's own tests"

@@ -88,81 +88,67 @@ inline void fill_with_junk(console::InputBuffer& buffer, std::size_t used, std::
               static_cast<char>(seed % 5 == 4 ? '7' : kind[0]));
 }
 
-// True where the processor has what `path` needs, as the compiler's own
-// run-time library or the system tells it, apart from the program's own
-// question.
-inline bool processor_can_take(console::paths::Path path)
+// True where the processor has what the path of `name` needs, as the
+// compiler's own run-time library or the system tells it, apart from the
+// program's own question.
+inline bool processor_can_take(std::string_view name)
 {
-    using console::paths::Path;
-    switch (path) {
-    case Path::scalar:
+    if (name == "scalar") {
         return true;
-#if defined(__x86_64__) || defined(__i386__)
-    case Path::sse2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2");
-#if defined(__x86_64__)
-    case Path::sse41:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
-               __builtin_cpu_supports("popcnt");
-    case Path::avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-#endif
-#endif
-#if defined(__aarch64__)
-    case Path::neon:
-        return true; // every 64-bit ARM processor
-#elif defined(__arm__)
-    case Path::neon:
-        return (getauxval(AT_HWCAP) & (1UL << 12)) != 0; // HWCAP_NEON
-#endif
-#if defined(__powerpc64__)
-    case Path::vsx:
-        return true; // every POWER8 and newer
-#endif
-#if defined(__s390x__)
-    case Path::zvector:
-        return (getauxval(AT_HWCAP) & (1UL << 11)) != 0; // HWCAP_S390_VXRS
-#endif
-    default:
-        return false;
     }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    const bool sse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
+                       __builtin_cpu_supports("popcnt");
+    if (name == "sse2") {
+        return __builtin_cpu_supports("sse2");
+    }
+    if (name == "sse41") {
+        return sse41;
+    }
+    if (name == "avx2") {
+        return sse41 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+               __builtin_cpu_supports("bmi2");
+    }
+#elif defined(__aarch64__)
+    if (name == "neon") {
+        return true; // every 64-bit ARM processor
+    }
+#elif defined(__arm__)
+    if (name == "neon") {
+        return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0;
+    }
+#elif defined(__powerpc64__)
+    if (name == "vsx") {
+        return true; // every POWER8 and newer
+    }
+#elif defined(__s390x__)
+    if (name == "zvector") {
+        return (getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0;
+    }
+#endif
+    return false;
 }
 
-} // namespace reader_check
-
-namespace console::paths {
-
-// A path by its name in the tests' messages.
-inline void PrintTo(Path path, std::ostream* out)
-{
-    *out << name(path);
-}
-
-} // namespace console::paths
-
-namespace reader_check {
-
-// The paths this processor can take, each with its name for messages.
+// A path this processor can take: its name for messages, and its entry
+// points.
 struct NamedPath {
-    const char* name;
-    console::paths::Path path;
+    std::string_view name;
+    console::paths::Entries entries;
 };
 
 // Every one of them: one at a time on every processor, and each form of
 // vector register the program has for this architecture that the processor
-// has. Asked of the processor once.
+// has, widest first after one at a time. Asked of the processor once.
 inline const std::vector<NamedPath>& paths()
 {
-    using console::paths::Path;
     static const std::vector<NamedPath> all = [] {
-        std::vector<NamedPath> named{{"scalar", Path::scalar}};
-        for (const Path form : console::paths::forms) {
-            if (processor_can_take(form)) {
-                named.push_back({console::paths::name(form), form});
+        std::vector<NamedPath> named{
+            {"scalar", console::paths::table[console::paths::forms].entries}};
+        for (std::size_t at = 0; at < console::paths::forms; ++at) {
+            const console::paths::Form& form = console::paths::table[at];
+            if (processor_can_take(form.name)) {
+                named.push_back({form.name, form.entries});
             }
         }
         return named;
@@ -170,10 +156,10 @@ inline const std::vector<NamedPath>& paths()
     return all;
 }
 
-// The widest of them: the first form after one at a time.
-inline console::paths::Path widest()
+// The name of the widest of them: the first form after one at a time.
+inline std::string_view widest()
 {
-    return paths().size() > 1 ? paths()[1].path : console::paths::Path::scalar;
+    return paths().size() > 1 ? paths()[1].name : std::string_view("scalar");
 }
 
 // The buffer the checks read into, one for all of them.
@@ -188,8 +174,7 @@ inline console::InputBuffer& shared_buffer()
 // more); otherwise what differed first. `junk` chooses what the buffer
 // holds before the reads.
 inline std::string compare(std::string_view bytes, std::vector<std::size_t> pieces,
-                           console::paths::Path path = console::paths::Path::widest,
-                           std::uint64_t junk = 0)
+                           std::string_view path = console::paths::widest, std::uint64_t junk = 0)
 {
     Feed feed{bytes, std::move(pieces)};
     console::InputBuffer& buffer = shared_buffer();

@@ -137,8 +137,8 @@ TEST(Reader, MatchesTheModel)
                                   : c % 2 == 0 ? inputs.bytes()
                                                : inputs.numbers();
         const std::vector<std::size_t> pieces = inputs.pieces();
-        for (const auto& [name, path] : paths) {
-            const std::string difference = reader_check::compare(input, pieces, path, c);
+        for (const auto& [name, entries] : paths) {
+            const std::string difference = reader_check::compare(input, pieces, name, c);
             ASSERT_EQ(difference, "")
                 << name << ", seed " << seed << ", case " << c << ", input "
                 << testing::PrintToString(input) << ", pieces " << testing::PrintToString(pieces);
@@ -153,10 +153,10 @@ TEST(Reader, NumbersLongerThanABlock)
     const std::string zeros(3 * console::block_size, '0');
     std::string leading_zeros = zeros;
     leading_zeros.append("42 -").append(zeros).append("7 ").append(zeros);
-    for (const auto& [name, path] : reader_check::paths()) {
+    for (const auto& [name, entries] : reader_check::paths()) {
         for (const std::string& input : {nines + " 5", "-" + nines + " 5", leading_zeros}) {
-            EXPECT_EQ(reader_check::compare(input, {}, path), "") << name << ", " << input.size();
-            EXPECT_EQ(reader_check::compare(input, {4093, 1, 65536}, path), "")
+            EXPECT_EQ(reader_check::compare(input, {}, name), "") << name << ", " << input.size();
+            EXPECT_EQ(reader_check::compare(input, {4093, 1, 65536}, name), "")
                 << name << ", " << input.size();
         }
     }
@@ -171,8 +171,8 @@ TEST(Reader, SplitAtEveryPlace)
          {"2147483647 -2147483648 +2147483648\n", "12345678 123456789 -1234567890123 7",
           "000000000000000000000000042 -00000000002147483649 x", "  +87654321\t-9\v0\f1\r"}) {
         for (std::size_t cut = 1; cut < input.size(); ++cut) {
-            for (const auto& [name, path] : reader_check::paths()) {
-                EXPECT_EQ(reader_check::compare(input, {cut, input.size()}, path, cut), "")
+            for (const auto& [name, entries] : reader_check::paths()) {
+                EXPECT_EQ(reader_check::compare(input, {cut, input.size()}, name, cut), "")
                     << name << ": " << testing::PrintToString(input) << " cut after " << cut;
             }
         }
@@ -182,26 +182,50 @@ TEST(Reader, SplitAtEveryPlace)
 // The widest path is the processor's widest, as the compiler's own run-time
 // library or the system tells it; a path the processor lacks is never
 // taken, and one it has is taken where it is asked for.
-testing::AssertionResult taken_where_asked(console::paths::Path form)
+testing::AssertionResult taken_where_asked(std::string_view form)
 {
-    const console::paths::Path taken = console::paths::settled(form);
+    const std::string_view taken = console::paths::settled(form).name;
     const bool has = reader_check::processor_can_take(form);
     if (has ? taken == form : taken != form && reader_check::processor_can_take(taken)) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure()
-           << "asked for " << console::paths::name(form) << ", which the "
-           << (has ? "processor has" : "processor lacks") << ", it takes "
-           << console::paths::name(taken);
+           << "asked for " << form << ", which the " << (has ? "processor has" : "processor lacks")
+           << ", it takes " << taken;
 }
 
 TEST(Paths, WidestIsWhatTheProcessorHas)
 {
-    using console::paths::Path;
-    EXPECT_EQ(console::paths::settled(Path::widest), reader_check::widest());
-    EXPECT_EQ(console::paths::settled(Path::scalar), Path::scalar);
-    for (const Path form : console::paths::forms) {
-        EXPECT_TRUE(taken_where_asked(form));
+    EXPECT_EQ(console::paths::settled(console::paths::widest).name, reader_check::widest());
+    EXPECT_EQ(console::paths::settled("scalar").name, "scalar");
+    for (std::size_t at = 0; at < console::paths::forms; ++at) {
+        EXPECT_TRUE(taken_where_asked(console::paths::table[at].name));
+    }
+}
+
+// Each form is taken on a processor with all it needs, and with any one bit
+// of that missing is not, whatever the processor says of the rest: a
+// narrower form that needs less is taken instead.
+TEST(Paths, EachNeedOnBothSides)
+{
+    using console::features::Features;
+    for (std::size_t at = 0; at < console::paths::forms; ++at) {
+        const console::paths::Form& form = console::paths::table[at];
+        EXPECT_EQ(console::paths::choose(form.needs, console::paths::widest).name, form.name);
+        for (std::size_t w = 0; w < console::features::words; ++w) {
+            for (unsigned long bit = 1; bit != 0; bit <<= 1) {
+                if ((form.needs.word[w] & bit) == 0) {
+                    continue;
+                }
+                Features lacking = form.needs;
+                lacking.word[w] &= ~bit;
+                const console::paths::Form& taken =
+                    console::paths::choose(lacking, console::paths::widest);
+                EXPECT_TRUE(&taken > &form && console::features::has(lacking, taken.needs))
+                    << form.name << " without bit " << bit << " of word " << w << ": "
+                    << taken.name;
+            }
+        }
     }
 }
 
@@ -212,9 +236,10 @@ TEST(Paths, WidestIsWhatTheProcessorHas)
 TEST(Paths, EveryFormRunsHere)
 {
     std::string lacking;
-    for (const console::paths::Path form : console::paths::forms) {
-        if (!reader_check::processor_can_take(form)) {
-            lacking += std::string(lacking.empty() ? "" : ", ") + console::paths::name(form);
+    for (std::size_t at = 0; at < console::paths::forms; ++at) {
+        const std::string_view name = console::paths::table[at].name;
+        if (!reader_check::processor_can_take(name)) {
+            lacking += (lacking.empty() ? "" : ", ") + std::string(name);
         }
     }
     if (!lacking.empty()) {
@@ -229,7 +254,6 @@ TEST(Paths, EveryFormRunsHere)
 // settled.
 testing::AssertionResult settles_once_a_block_has_come(const std::string& input, std::size_t piece)
 {
-    using console::paths::Path;
     testing_pieces::Feed feed{input, {piece}};
     console::Reader<testing_pieces::Pieces> reader{testing_pieces::Pieces{feed},
                                                    reader_check::shared_buffer()};
@@ -240,12 +264,13 @@ testing::AssertionResult settles_once_a_block_has_come(const std::string& input,
         if (!stored || std::optional<std::int32_t>(value) != model.read()) {
             return testing::AssertionFailure() << "read " << read << " differs from the model";
         }
-        const Path want = feed.delivered >= console::block_size ? reader_check::widest()
-                                                                : console::paths::provisional();
+        const std::string_view want = feed.delivered >= console::block_size
+                                          ? reader_check::widest()
+                                          : console::paths::provisional().name;
         if (reader.path() != want) {
             return testing::AssertionFailure()
                    << "read " << read << ", " << feed.delivered << " bytes in: along "
-                   << console::paths::name(reader.path()) << ", not " << console::paths::name(want);
+                   << reader.path() << ", not " << want;
         }
     }
     return testing::AssertionSuccess();

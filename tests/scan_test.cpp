@@ -11,7 +11,6 @@
 #include "cases.hpp"
 #include "paths.hpp"
 #include "reader_check.hpp"
-#include "scan.hpp"
 #include "setting.hpp"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,7 @@
 
 namespace {
 
-using console::paths::Path;
+using console::paths::Entries;
 
 using reader_check::paths;
 
@@ -100,22 +99,21 @@ std::string plain_numbers(std::size_t count, std::mt19937_64& random)
 
 // Scans `text` to its end, `batch` numbers at a time where it holds that
 // many, and checks every value.
-testing::AssertionResult takes_everything(Path path, const std::string& text, std::size_t offset,
-                                          char junk)
+testing::AssertionResult takes_everything(const Entries& path, const std::string& text,
+                                          std::size_t offset, char junk)
 {
     const Block block(text, offset, junk);
     const std::vector<std::int32_t> want = read_plainly(text);
-    const console::paths::Take take = console::paths::kernels(path).take;
+    const console::Take take = path.take;
     std::vector<std::int32_t> got;
-    std::vector<std::int32_t> values(console::scan::capacity);
+    std::vector<std::int32_t> values(console::capacity);
     std::size_t from = offset;
     while (got.size() < want.size()) {
         const std::size_t before = from;
         const std::size_t taken =
-            take(block.buffer->block(), from, offset + text.size(), values.data());
+            take(block.buffer->block(), from, offset + text.size(), values.data()).numbers;
         const std::size_t left = want.size() - got.size();
-        if (left <= console::scan::batch ? taken != left
-                                         : taken < console::scan::batch || taken > left) {
+        if (left <= console::batch ? taken != left : taken < console::batch || taken > left) {
             return testing::AssertionFailure()
                    << "from " << before << " took " << taken << " of " << left << " numbers";
         }
@@ -215,10 +213,10 @@ TEST_P(ScanStops, Run)
             const std::size_t ahead = read_plainly(lead).size();
             const std::size_t offset = random() % 64;
             const Block block(text, offset, "9-+"[before % 3]);
-            std::vector<std::int32_t> values(console::scan::capacity);
+            std::vector<std::int32_t> values(console::capacity);
             std::size_t from = offset;
-            const std::size_t taken = console::paths::kernels(path).take(
-                block.buffer->block(), from, offset + text.size(), values.data());
+            const std::size_t taken =
+                path.take(block.buffer->block(), from, offset + text.size(), values.data()).numbers;
             ASSERT_EQ(taken, ahead + stop.taken) << name << ", " << ahead << " before";
             ASSERT_EQ(from - offset, end_of_run(text, taken)) << name;
         }
@@ -228,12 +226,12 @@ TEST_P(ScanStops, Run)
 TEST_CASES(ScanStops, stops);
 
 // The numbers that a scan from `from` takes of `text`, with signs around it.
-std::vector<std::int32_t> taken_from(Path path, const std::string& text, std::size_t from)
+std::vector<std::int32_t> taken_from(const Entries& path, const std::string& text, std::size_t from)
 {
     const Block block(text, 0, '-');
-    std::vector<std::int32_t> values(console::scan::capacity);
+    std::vector<std::int32_t> values(console::capacity);
     const std::size_t taken =
-        console::paths::kernels(path).take(block.buffer->block(), from, text.size(), values.data());
+        path.take(block.buffer->block(), from, text.size(), values.data()).numbers;
     values.resize(taken);
     return values;
 }
@@ -246,15 +244,6 @@ TEST(Scan, NothingBeforeWhereItStarts)
         EXPECT_EQ(taken_from(path, "-7 -8 9 ", 1), (std::vector<std::int32_t>{7, -8, 9})) << name;
     }
 }
-
-// Counts the chunks a scan classifies, and the groups it converts one at
-// a time.
-struct Counting {
-    static void classified() { ++chunks; }
-    static void one_at_a_time() { ++groups_alone; }
-    static inline std::size_t chunks = 0;
-    static inline std::size_t groups_alone = 0;
-};
 
 struct Work : testing_cases::Named {
     std::string number; // the text of each number, a blank after it
@@ -270,6 +259,8 @@ const std::vector<Work> shapes{
     {{"short_and_long"}, "7 -0000000000001234567 "},
     {{"the_smallest"}, "-2147483648 "},
     {{"now_and_then_the_smallest"}, "1 22 -333 -2147483648 "},
+    {{"minus_zero"}, "-0 "},
+    {{"now_and_then_minus_zero"}, "17 -0 -00 4 "},
     {{"spaced_out"}, "42" + std::string(50, ' ')},
     {{"plus_signs"}, "+1234 "},
     {{"crlf"}, "-98765\r\n"},
@@ -284,7 +275,8 @@ class ScanWork : public testing::TestWithParam<Work> {};
 // a number it cannot take only after it has classified the chunks behind it
 // classifies them again for every such number; one that leaves long or
 // smallest numbers to the exact rule takes fewer at a time; one that holds
-// -2147483648 out of range in a register converts its group one at a time.
+// -2147483648 or -0 out of range in a register converts its group one at a
+// time.
 TEST_P(ScanWork, EachChunkAFewTimes)
 {
     std::string text;
@@ -292,24 +284,26 @@ TEST_P(ScanWork, EachChunkAFewTimes)
         text += GetParam().number;
     }
     const std::size_t want = read_plainly(text).size();
-    const std::size_t text_chunks = text.size() / console::scan::chunk_size + 1;
+    constexpr std::size_t chunk_size = 64;
+    const std::size_t text_chunks = text.size() / chunk_size + 1;
     for (const auto& [name, path] : paths()) {
         const Block block(text, 0, ' '); // a scan makes the byte before it a blank
-        const console::paths::Take take = console::paths::watched_kernels<Counting>(path).take;
-        std::vector<std::int32_t> values(console::scan::capacity);
-        Counting::chunks = 0;
-        Counting::groups_alone = 0;
+        std::vector<std::int32_t> values(console::capacity);
+        std::size_t chunks = 0;
+        std::size_t groups_alone = 0;
         std::size_t calls = 0;
         for (std::size_t from = 0, read = 0; read < want; ++calls) {
-            const std::size_t taken = take(block.buffer->block(), from, text.size(), values.data());
-            read += taken;
-            ASSERT_TRUE(taken >= console::scan::batch || read == want)
-                << name << ": " << taken << " numbers from " << from;
+            const console::Taken taken =
+                path.take(block.buffer->block(), from, text.size(), values.data());
+            read += taken.numbers;
+            chunks += taken.chunks;
+            groups_alone += taken.alone;
+            ASSERT_TRUE(taken.numbers >= console::batch || read == want)
+                << name << ": " << taken.numbers << " numbers from " << from;
         }
-        EXPECT_LE(Counting::chunks, text_chunks + 3 * calls)
-            << name << ": " << calls << " scans for " << want << " numbers in " << text_chunks
-            << " chunks";
-        EXPECT_EQ(Counting::groups_alone, 0U) << name << ": groups converted one at a time";
+        EXPECT_LE(chunks, text_chunks + 3 * calls) << name << ": " << calls << " scans for " << want
+                                                   << " numbers in " << text_chunks << " chunks";
+        EXPECT_EQ(groups_alone, 0U) << name << ": groups converted one at a time";
     }
 }
 

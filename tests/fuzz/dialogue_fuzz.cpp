@@ -100,7 +100,7 @@ private:
 
 // What the dialogue writes on `input`, read along `path`, cut at `limit`.
 std::string project_dialogue(std::string_view input, std::vector<std::size_t> pieces,
-                             std::size_t limit, console::paths::Path path)
+                             std::size_t limit, std::string_view path)
 {
     static console::OutputBuffer output_buffer;
     reader_check::fill_with_junk(reader_check::shared_buffer(), input.size(), limit);
@@ -127,16 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::size_t> pieces(data + 1, data + 1 + count);
     const std::string_view input(reinterpret_cast<const char*>(data + 1 + count), size - 1 - count);
     const std::string want = plain_dialogue(input, limit);
-    for (const auto& [name, path] : reader_check::paths()) {
-        const std::string got = project_dialogue(input, pieces, limit, path);
+    for (const auto& [name, entries] : reader_check::paths()) {
+        const std::string got = project_dialogue(input, pieces, limit, name);
         if (got != want) {
             const auto parted = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
             const auto at = static_cast<std::size_t>(parted.first - got.begin());
             static_cast<void>(std::fprintf(stderr,
                                            "the dialogues (%s) part at byte %zu of %zu and %zu:\n"
                                            "  project: %.60s\n  plain:   %.60s\n",
-                                           name, at, got.size(), want.size(), got.c_str() + at,
-                                           want.c_str() + at));
+                                           std::string(name).c_str(), at, got.size(), want.size(),
+                                           got.c_str() + at, want.c_str() + at));
             std::abort();
         }
     }

@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::size_t> pieces(data + 1, data + 1 + count);
     const std::string input(data + 1 + count, data + size);
     const std::uint64_t junk = size > 1 ? data[size - 1] : 0;
-    for (const auto& [name, path] : reader_check::paths()) {
-        const std::string difference = reader_check::compare(input, pieces, path, junk);
+    for (const auto& [name, entries] : reader_check::paths()) {
+        const std::string difference = reader_check::compare(input, pieces, name, junk);
         if (!difference.empty()) {
             static_cast<void>(std::fprintf(stderr, "the reader (%s) and the model differ: %s\n",
-                                           name, difference.c_str()));
+                                           std::string(name).c_str(), difference.c_str()));
             std::abort();
         }
     }

@@ -1,8 +1,12 @@
 // The kinds of byte the reading rule knows: white space, decimal digits and
 // signs. Every other byte ends a number, or is a bad one.
-#pragma once
+//
+// Like every file of stage/, this one is included inside a namespace by
+// whatever uses it: console (rules.hpp), for the reader, and each form of
+// vector register (forms/*.cpp), which so compiles its own copy with its own
+// instructions. It includes nothing.
 
-namespace console::chars {
+namespace chars {
 
 // Space, tab, line feed, vertical tab, form feed and carriage return.
 constexpr bool is_blank(int c)
@@ -20,4 +24,4 @@ constexpr bool is_sign(int c)
     return c == '+' || c == '-';
 }
 
-} // namespace console::chars
+} // namespace chars
