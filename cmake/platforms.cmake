@@ -3,10 +3,10 @@
 #   minimum_platform(NAME PREFIX): the line of the platform NAME, as the
 #       variables PREFIX_COLUMN for each column after the name (triple,
 #       runner, qemu, machine, rpm, oci, debian, kernel, cpu, paths,
-#       board, description); PREFIX_triple is empty when there is no such line.
+#       needs, board, description); PREFIX_triple is empty when there is no such line.
 #   minimum_platforms(VARIABLE): the names of all of them, in the list's order.
 set(MINIMUM_PLATFORM_COLUMNS
-    name triple runner qemu machine rpm oci debian kernel cpu paths board description)
+    name triple runner qemu machine rpm oci debian kernel cpu paths needs board description)
 
 function(minimum_platform_lines out)
     file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/platforms.txt lines REGEX "^[a-z0-9]")

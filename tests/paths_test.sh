@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # The program as it is built, run by qemu-user as a processor that has one
-# form of vector register (cmake/platforms.txt's `paths`): the dialogue's
-# cases against it, with the stage's own tests in-process as that processor
-# too where asked; and the form it takes numbers with on an input longer
-# than a block, as qemu's log of the code it translates shows it: a form
-# the processor has and the program did not take fails.
+# form of vector register (cmake/platforms.txt's `paths`), or as that
+# processor with one feature the form needs turned off (its `needs`): the
+# dialogue's cases against it, with the stage's own tests in-process as that
+# processor too where asked; and the form it takes numbers with on an input
+# longer than a block, as qemu's log of the code it translates shows it: a
+# form the processor has and the program did not take fails, and so does a
+# form taken where a feature it needs is missing.
 #   paths_test.sh FORM CPU QEMU SYSROOT MODE TESTS PROGRAM [LAUNCHER...]
-# FORM is the form's path (sse2, sse41, avx2, neon, vsx, zvector), CPU
-# qemu's -cpu, QEMU the qemu-user program, SYSROOT the cross tree a dynamic
-# program loads from (- for none), TESTS the test program, PROGRAM the
-# program (with its symbols, which name the code in the log). MODE is
-# `stage`, where the test program runs under qemu-user as CPU as well, with
-# the stage's own tests, or `dialogue`, where it runs as the suite runs it,
-# behind LAUNCHER.
+# FORM is the form's name (src/forms/FORM.cpp), CPU qemu's -cpu, QEMU the
+# qemu-user program, SYSROOT the cross tree a dynamic program loads from (-
+# for none), TESTS the test program, PROGRAM the program (with its symbols,
+# which name the code in the log). MODE is
+#   stage                the test program runs under qemu-user as CPU as
+#                        well, with the stage's own tests;
+#   stage-where-lacking  the same where this machine lacks the form, which
+#                        the in-process tests then ran without; else dialogue;
+#   dialogue             the test program runs as the suite runs it, behind
+#                        LAUNCHER;
+#   instead:OTHER        CPU lacks a feature of FORM: the program must take
+#                        numbers with the form OTHER instead (scalar: one at
+#                        a time, with no form), and not with FORM. (The
+#                        in-process tests would not do: such a processor is
+#                        none that was ever made, and the C library's own
+#                        choices of code may fail on it.)
 set -euo pipefail
 form=$1 cpu=$2 qemu=$3 sysroot=$4 mode=$5 tests=$6 program=$7
 shift 7
@@ -26,6 +37,16 @@ as_cpu=("$qemu" -cpu "$cpu")
 
 [[ -f $(dirname "$0")/../src/forms/$form.cpp ]] || fail "paths_test.sh: no form '$form' (src/forms/$form.cpp)"
 
+# Where this machine lacks the form, the in-process tests skipped it, by name.
+if [[ $mode == stage-where-lacking ]]; then
+    mode=dialogue
+    "${launcher[@]}" "$tests" --gtest_filter=Paths.EveryFormRunsHere >"$scratch/here" 2>&1 ||
+        fail "$(cat "$scratch/here")"
+    if grep -q "this processor lacks.*\b$form\b" "$scratch/here"; then
+        mode=stage
+    fi
+fi
+
 cases='Dialogue.*:Counts.*:ManyValues.*'
 case $mode in
 stage)
@@ -35,7 +56,7 @@ stage)
     cases+=':Scan.*:ScanStops.*:ScanWork.*:Digits.TakenAlongEveryPath:Reader.*:Least.*:Paths.*'
     export MINIMUM_READER_CASES=${MINIMUM_READER_CASES:-20000}
     ;;
-dialogue) ;;
+dialogue | instead:*) ;;
 *) fail "paths_test.sh: no mode '$mode'" ;;
 esac
 MINIMUM_WRAPPER="${as_cpu[*]}" "${launcher[@]}" "$tests" --gtest_brief=1 --gtest_filter="$cases" \
@@ -49,15 +70,26 @@ awk 'NR == 1 { printf "n=" } NR > 1 { printf "a[%d]=", NR - 2; if (NR == 2 || $1
 "${as_cpu[@]}" -d in_asm -D "$scratch/log" "$program" <"$scratch/input" >"$scratch/got"
 cmp -s "$scratch/want" "$scratch/got" || fail "as $cpu the program wrote other bytes"
 
-# translated FUNCTION: code of the form's entry point FUNCTION was
-# translated, and so run: console::forms::FORM::take and ::below, as their
+# translated FORM FUNCTION: code of the form's entry point FUNCTION was
+# translated, and so run: console::forms::FORM::take or ::below, as their
 # names are mangled (forms4sse24take, forms4neon5below, ...).
 translated() {
-    awk -v name="forms${#form}${form}${#1}$1" '/^IN:/ { inside = index($0, name) > 0; next }
+    awk -v name="forms${#1}${1}${#2}$2" '/^IN:/ { inside = index($0, name) > 0; next }
                       inside && NF > 1 { found = 1 } END { exit !found }' "$scratch/log"
 }
+if [[ $mode == instead:* ]]; then
+    instead=${mode#instead:}
+    for function in take below; do
+        ! translated "$form" "$function" ||
+            fail "as $cpu the program took numbers with $form (forms::$form::$function)"
+        [[ $instead == scalar ]] || translated "$instead" "$function" ||
+            fail "as $cpu the program did not take numbers with $instead (forms::$instead::$function)"
+    done
+    echo "as $cpu: the dialogue's cases, and numbers taken with $instead, not $form"
+    exit 0
+fi
 for function in take below; do
-    translated "$function" ||
+    translated "$form" "$function" ||
         fail "as $cpu the program did not take numbers with $form (forms::$form::$function)"
 done
 what="the dialogue's cases"

@@ -203,29 +203,35 @@ TEST(Paths, WidestIsWhatTheProcessorHas)
     }
 }
 
-// Each form is taken on a processor with all it needs, and with any one bit
-// of that missing is not, whatever the processor says of the rest: a
-// narrower form that needs less is taken instead.
-TEST(Paths, EachNeedOnBothSides)
+// The form of `form`'s row is taken on a processor with all it needs, and
+// with any one bit of that missing is not: a narrower form that needs less
+// is taken instead.
+testing::AssertionResult taken_only_with_all_it_needs(const console::paths::Form& form)
 {
-    using console::features::Features;
-    for (std::size_t at = 0; at < console::paths::forms; ++at) {
-        const console::paths::Form& form = console::paths::table[at];
-        EXPECT_EQ(console::paths::choose(form.needs, console::paths::widest).name, form.name);
-        for (std::size_t w = 0; w < console::features::words; ++w) {
-            for (unsigned long bit = 1; bit != 0; bit <<= 1) {
-                if ((form.needs.word[w] & bit) == 0) {
-                    continue;
-                }
-                Features lacking = form.needs;
-                lacking.word[w] &= ~bit;
-                const console::paths::Form& taken =
-                    console::paths::choose(lacking, console::paths::widest);
-                EXPECT_TRUE(&taken > &form && console::features::has(lacking, taken.needs))
-                    << form.name << " without bit " << bit << " of word " << w << ": "
-                    << taken.name;
+    const console::paths::Form& taken = console::paths::choose(form.needs, console::paths::widest);
+    if (taken.name != form.name) {
+        return testing::AssertionFailure() << form.name << " with all it needs: " << taken.name;
+    }
+    for (std::size_t w = 0; w < console::features::words; ++w) {
+        for (unsigned long bit = 1; bit != 0; bit <<= 1) {
+            console::features::Features lacking = form.needs;
+            lacking.word[w] &= ~bit;
+            const console::paths::Form& instead =
+                console::paths::choose(lacking, console::paths::widest);
+            if ((form.needs.word[w] & bit) != 0 &&
+                (&instead <= &form || !console::features::has(lacking, instead.needs))) {
+                return testing::AssertionFailure() << form.name << " without bit " << bit
+                                                   << " of word " << w << ": " << instead.name;
             }
         }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(Paths, EachNeedOnBothSides)
+{
+    for (std::size_t at = 0; at < console::paths::forms; ++at) {
+        EXPECT_TRUE(taken_only_with_all_it_needs(console::paths::table[at]));
     }
 }
 
