@@ -66,14 +66,8 @@ struct Form {
         return {_mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(l)),
                                         _mm_loadu_si128(h), 1)};
     }
-    // Signed bytes alone are compared: a digit moved to the bottom of the
-    // signed range, and every other byte above the ten there.
-    static Form non_digits(Form a)
-    {
-        const __m256i shifted =
-            _mm256_add_epi8(a.v, _mm256_set1_epi8(static_cast<char>(0x80 - '0')));
-        return {_mm256_cmpgt_epi8(shifted, _mm256_set1_epi8(-128 + 9))};
-    }
+    // Bytes less 9, held at zero.
+    static Form above_nine(Form a) { return {_mm256_subs_epu8(a.v, _mm256_set1_epi8(9))}; }
     static Form or_of_higher(Form a)
     {
         a.v = _mm256_or_si256(a.v, _mm256_srli_si256(a.v, 1));
@@ -81,6 +75,8 @@ struct Form {
         a.v = _mm256_or_si256(a.v, _mm256_srli_si256(a.v, 4));
         return {_mm256_or_si256(a.v, _mm256_srli_si256(a.v, 8))};
     }
+    static Form zeros(Form a) { return {_mm256_cmpeq_epi8(a.v, _mm256_setzero_si256())}; }
+    static Form both(Form a, Form b) { return {_mm256_and_si256(a.v, b.v)}; }
     static Form bytes_down(Form a) { return {_mm256_srli_si256(a.v, 1)}; }
     static Form sum_bytes(Form a)
     {
@@ -99,21 +95,19 @@ struct Form {
     {
         const __m256i most =
             _mm256_add_epi64(_mm256_set1_epi64x(stage::number::most(false)), ones(flags));
-        return _mm256_testz_si256(_mm256_cmpgt_epi64(magnitudes.v, most), _mm256_set1_epi8(-1)) !=
-               0;
+        const __m256i beyond = _mm256_cmpgt_epi64(magnitudes.v, most);
+        return _mm256_testz_si256(beyond, beyond) != 0;
     }
-    static bool starts_before(Form low, Form high)
+    static bool any_first_byte(Form low, Form high)
     {
         constexpr std::uint32_t first_bytes = 0x00010001;
-        return (mask(low) & mask(high) & first_bytes) == first_bytes;
+        return ((mask(low) | mask(high)) & first_bytes) != 0;
     }
-    static unsigned long_windows(Form low, Form high)
+    static unsigned first_bytes(Form low, Form high)
     {
         const auto first = static_cast<unsigned>(mask(low));
         const auto second = static_cast<unsigned>(mask(high));
-        const unsigned starts =
-            (first & 1) | (second & 1) << 1 | (first >> 16 & 1) << 2 | (second >> 16 & 1) << 3;
-        return ~starts & 15;
+        return (first & 1) | (second & 1) << 1 | (first >> 16 & 1) << 2 | (second >> 16 & 1) << 3;
     }
     static void store_low32(std::int32_t* out, Form a)
     {

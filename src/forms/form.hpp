@@ -9,6 +9,7 @@
 
 #include "../buffers.hpp"
 #include "../forms.hpp"
+#include "../stage/attributes.hpp"
 
 #include <cassert>
 #include <cstddef>

@@ -49,7 +49,7 @@ static_assert('+' >> 4 == '-' >> 4 && '+' >> 4 == ' ' >> 4 && '\t' >> 4 == '\r' 
               "each kind lies in one row of sixteen");
 
 // The masks of the chunk at `at`, from each byte's kinds.
-template <class V> Masks classify_by_tables(const char* at)
+template <class V> CONSOLE_STEP Masks classify_by_tables(const char* at)
 {
     const Chunk<V> bytes = V::load_chunk(at);
     Chunk<V> digits;

@@ -48,12 +48,8 @@ inline bool convert_alone(const char* block, std::uint32_t last, std::int32_t& v
 // How the pairs of numbers from one place on came out.
 enum class Pairs { all_taken, out_of_range, first_long, second_long, both_long };
 
-// The rare steps of the conversion, kept out of its loop, whose registers
-// they would take.
-#define CONSOLE_RARE __attribute__((noinline, cold))
-
 // Which of a pair is long, from the digits at the end of each window.
-CONSOLE_RARE inline Pairs which_long(unsigned first, unsigned second)
+CONSOLE_RARE Pairs which_long(unsigned first, unsigned second)
 {
     return second != window_size  ? Pairs::first_long
            : first != window_size ? Pairs::second_long
@@ -66,14 +62,14 @@ template <class V> struct Window {
     V less_zeros;
     unsigned digits;
 };
-template <class V> Window<V> window_ending_at(const char* last)
+template <class V> CONSOLE_STEP Window<V> window_ending_at(const char* last)
 {
     const V less_zeros = V::sub8(V::window(last - longest), V::splat8('0'));
     return {less_zeros, V::digits_at_end(V::above8(less_zeros, V::splat8(9)))};
 }
 
 // The digits alone: every byte before them cleared.
-template <class V> V digits_of(const Window<V>& window)
+template <class V> CONSOLE_STEP V digits_of(const Window<V>& window)
 {
     return V::but_not(window.less_zeros, V::window(before_table.bytes + window.digits));
 }
@@ -82,8 +78,9 @@ template <class V> V digits_of(const Window<V>& window)
 // values, up to a pair that holds a long number or a number out of range;
 // returns where it stopped.
 template <class V>
-std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, std::size_t done,
-                          std::size_t count, std::int32_t* values, Pairs& result)
+CONSOLE_STEP std::size_t convert_pairs(const char* block, const std::uint32_t* lasts,
+                                       std::size_t done, std::size_t count, std::int32_t* values,
+                                       Pairs& result)
 {
     for (; done < count; done += 2) {
         const char* const first = block + lasts[done];
@@ -114,8 +111,8 @@ std::size_t convert_pairs(const char* block, const std::uint32_t* lasts, std::si
 // Readies the long numbers of the pair at found.lasts[done]; returns the
 // numbers of all that stand where one of them is out of range (`done`, or
 // `done + 1` with the first converted), or `done + 2`.
-CONSOLE_RARE inline std::size_t ready_long_pair(char* block, Found& found, std::size_t done,
-                                                Pairs result, std::int32_t* values)
+CONSOLE_RARE std::size_t ready_long_pair(char* block, Found& found, std::size_t done, Pairs result,
+                                         std::int32_t* values)
 {
     const std::uint32_t* const lasts = found.lasts;
     if (result != Pairs::second_long && !shorten(block, lasts[done], found)) {
@@ -134,7 +131,7 @@ CONSOLE_RARE inline std::size_t ready_long_pair(char* block, Found& found, std::
 // pair that holds a long number has its window readied, and is converted
 // again.
 template <class V>
-std::size_t convert_one_window_each(char* block, Found& found, std::int32_t* values)
+CONSOLE_STEP std::size_t convert_one_window_each(char* block, Found& found, std::int32_t* values)
 {
     for (std::size_t done = 0;;) {
         Pairs result = Pairs::all_taken;

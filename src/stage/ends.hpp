@@ -3,7 +3,7 @@
 // inside a form's namespace.
 
 // The bits below bit `count` (0 to 64).
-inline std::uint64_t bits_below(std::size_t count)
+CONSOLE_STEP std::uint64_t bits_below(std::size_t count)
 {
     return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - count);
 }
@@ -18,7 +18,8 @@ struct Marks {
 // `chunk` with only the bytes read set in it, `next_digits` the digits of
 // the chunk after it (none past the bytes read), and `last_read` the bit of
 // the last byte read, if it lies in this chunk.
-inline Marks scan_chunk(const Masks& chunk, std::uint64_t next_digits, std::uint64_t last_read)
+CONSOLE_STEP Marks scan_chunk(const Masks& chunk, std::uint64_t next_digits,
+                              std::uint64_t last_read)
 {
     const std::uint64_t digits = chunk.digits;
     const std::uint64_t digit_after = (digits >> 1) | (next_digits << 63);
@@ -53,7 +54,7 @@ struct Found {
 // never read. A chunk with none (inside a long number, or blanks) writes
 // none.
 template <class V>
-std::uint32_t* write_places(std::uint64_t bits, std::size_t base, std::uint32_t* out)
+CONSOLE_STEP std::uint32_t* write_places(std::uint64_t bits, std::size_t base, std::uint32_t* out)
 {
     if (bits == 0) {
         return out;
@@ -70,34 +71,37 @@ std::uint32_t* write_places(std::uint64_t bits, std::size_t base, std::uint32_t*
     return end;
 }
 
-// The masks of the chunk at block[at], counted.
-template <class V> Masks classify_chunk(const char* block, std::size_t at, Found& found)
+// The chunks a scan classified, each once, from the one at `first` to the
+// one at `last`.
+CONSOLE_STEP std::uint32_t chunks_from(std::size_t first, std::size_t last)
 {
-    ++found.chunks;
-    return V::classify(block + at);
+    return static_cast<std::uint32_t>((last - first) / chunk_size + 1);
 }
 
 // Masks with only the bits of `keep` set.
-inline Masks only(const Masks& chunk, std::uint64_t keep)
+CONSOLE_STEP Masks only(const Masks& chunk, std::uint64_t keep)
 {
     return {chunk.digits & keep, chunk.signs & keep, chunk.others & keep};
 }
 
 // Steps 1 and 2 over block[from, to): the last digit of each number. The
 // bytes before `from` count as blanks.
-template <class V> void find_ends(const char* block, std::size_t from, std::size_t to, Found& found)
+template <class V>
+CONSOLE_STEP void find_ends(const char* block, std::size_t from, std::size_t to, Found& found)
 {
-    std::size_t base = from & ~(chunk_size - 1);
-    Masks chunk = only(classify_chunk<V>(block, base, found), ~bits_below(from - base));
+    const std::size_t first = from & ~(chunk_size - 1);
+    std::size_t base = first;
+    Masks chunk = only(V::classify(block + base), ~bits_below(from - base));
     std::uint32_t* const lasts = found.lasts;
     std::uint32_t* end = lasts;
     // Every chunk but the last, with the one after it, read in full.
     for (; base + chunk_size < to; base += chunk_size) {
-        const Masks next = classify_chunk<V>(block, base + chunk_size, found);
+        const Masks next = V::classify(block + base + chunk_size);
         const Marks marks = scan_chunk(chunk, next.digits, 0);
         end = write_places<V>(marks.ends, base, end);
         if (marks.stopped || end - lasts >= static_cast<std::ptrdiff_t>(batch)) {
             found.count = static_cast<std::size_t>(end - lasts);
+            found.chunks = chunks_from(first, base + chunk_size);
             return;
         }
         chunk = next;
@@ -107,4 +111,5 @@ template <class V> void find_ends(const char* block, std::size_t from, std::size
     const Marks marks = scan_chunk(chunk, 0, std::uint64_t{1} << (to - 1 - base));
     end = write_places<V>(marks.ends, base, end);
     found.count = static_cast<std::size_t>(end - lasts);
+    found.chunks = chunks_from(first, base);
 }

@@ -12,7 +12,8 @@
 // time, each taking the lead when strictly less than the smallest before
 // it. The least of each lane first, the least of the lanes then, and its
 // first place from a mask.
-template <class V> Least below(const std::int32_t* values, std::size_t count, std::int32_t bound)
+template <class V>
+CONSOLE_STEP Least below(const std::int32_t* values, std::size_t count, std::int32_t bound)
 {
     constexpr std::size_t width = V::bytes / sizeof(std::int32_t);
     const std::size_t whole = count - count % width;

@@ -11,7 +11,7 @@
 
 // Readies the window of the long number whose last digit is at `last`, and
 // notes it in `found`: false where the number is out of range.
-inline bool shorten(char* block, std::uint32_t last, Found& found)
+CONSOLE_STEP bool shorten(char* block, std::uint32_t last, Found& found)
 {
     char* const first = block + last - longest;
     if (*first != '0') {

@@ -4,7 +4,7 @@
 // Step 4 for the numbers found: returns how many are in range before the
 // first that is not. Past the last number, the places are filled with the
 // last, so that every pair or group is whole; `values` has room for them.
-template <class V> std::size_t convert(char* block, Found& found, std::int32_t* values)
+template <class V> CONSOLE_STEP std::size_t convert(char* block, Found& found, std::int32_t* values)
 {
     constexpr std::size_t group = 2 * V::windows;
     static_assert(group <= most_in_a_group, "the places past the last fit the capacity");
@@ -27,7 +27,8 @@ template <class V> std::size_t convert(char* block, Found& found, std::int32_t* 
 // last one. `block` is the block of an InputBuffer; the byte before `from`,
 // used up already, is made a blank, so that no sign or digit before `from`
 // takes part. `values` has room for `capacity`.
-template <class V> Taken take(char* block, std::size_t& from, std::size_t to, std::int32_t* values)
+template <class V>
+CONSOLE_STEP Taken take(char* block, std::size_t& from, std::size_t to, std::int32_t* values)
 {
     assert(from < to && to <= block_size);
     block[static_cast<std::ptrdiff_t>(from) - 1] = ' '; // from 0, the front padding's last byte
