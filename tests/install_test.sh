@@ -205,7 +205,7 @@ manual_widths)
     done
     ;;
 package)
-    skip_without dpkg-deb dpkg-shlibdeps
+    skip_without dpkg-deb dpkg-shlibdeps file
     deb=$(build_package DEB 'minimum_*.deb')
     dpkg-deb -f "$deb" Package Version Architecture Depends Maintainer Description
     dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no computed dependencies"
@@ -214,7 +214,7 @@ package)
     check_manual "$scratch/root/usr/share/man"
     ;;
 lintian)
-    skip_without dpkg-deb dpkg-shlibdeps lintian
+    skip_without dpkg-deb dpkg-shlibdeps file lintian
     deb=$(build_package DEB 'minimum_*.deb')
     # Every tag of error or warning level fails; information is shown only.
     lintian --fail-on error,warning --display-info "$deb"
@@ -269,7 +269,7 @@ hardening)
         check_static_pie "$scratch/prefix/bin/minimum"
     else
         check_elf_hardening "$scratch/prefix/bin/minimum"
-        skip_without hardening-check dpkg-deb dpkg-shlibdeps
+        skip_without hardening-check dpkg-deb dpkg-shlibdeps file
         # The packaged program, as it is shipped. Debian 12's start files
         # carry no CET marking yet, hence --nocfprotection.
         deb=$(build_package DEB 'minimum_*.deb')
