@@ -2,13 +2,16 @@
 # Installs the program as a lab would and runs the installed copy.
 #   install_test.sh prefix     BUILD_DIR  cmake --install into a scratch prefix
 #   install_test.sh manual     BUILD_DIR  the installed manual pages, English and
-#                                         Romanian, render cleanly in a UTF-8 and a
-#                                         C locale (the English one, ASCII, also
-#                                         without preconv), tell the same sections
-#                                         and numbers, and man finds each
+#                                         Romanian, are ASCII and render cleanly
+#                                         with and without preconv, in a UTF-8 and
+#                                         a C locale; as man shows them they tell
+#                                         the same sections and numbers, with the
+#                                         Romanian letters where the locale has
+#                                         them, and man's index reads their names
 #   install_test.sh manual_widths BUILD_DIR
-#                                         neither manual page breaks a line after
-#                                         a hyphen, at any width (the pages of the
+#                                         at every width, neither manual page warns,
+#                                         breaks a line after a hyphen or breaks or
+#                                         stretches a literal (the pages of the
 #                                         sources, which every install copies)
 #   install_test.sh package    BUILD_DIR  the Debian package unpacks and runs
 #   install_test.sh lintian    BUILD_DIR  lintian finds no error and no warning
@@ -62,18 +65,27 @@ check_manual() {
     done
 }
 
-# The section headings of a manual page, one a line, the Romanian ones in
-# English.
+# The section headings of a manual page as man shows it (the file $1), one a
+# line, the Romanian ones in English: the lines that are not indented, but
+# for the header and the footer.
 sections() {
-    sed -n 's/^\.SH "*\([^"]*\)"*$/\1/p' "$1" | sed -e 's/^NUME$/NAME/' -e 's/^SINOPSIS$/SYNOPSIS/' \
+    grep -v -e '^ ' -e '^$' -e 'MINIMUM(1)' "$1" | sed -e 's/^NUME$/NAME/' -e 's/^SINOPSIS$/SYNOPSIS/' \
         -e 's/^DESCRIERE$/DESCRIPTION/' -e 's/^EXEMPLU$/EXAMPLE/' -e 's/^INTRARE$/INPUT/' \
         -e 's/^STARE DE IEȘIRE$/EXIT STATUS/' -e 's/^NOTE$/NOTES/'
 }
 
-# The numbers a manual page gives, sorted, each once: not those of its
-# header, its comments and its fallback letters, nor the letters' escapes.
+# The numbers a manual page as man shows it gives, sorted, each once.
 numbers() {
-    grep -vE "^\.TH|^[.']\\\\\"|fchar" "$1" | sed 's/\\\[u[0-9A-F_]*\]//g' | grep -oE '[0-9]+' | sort -un
+    grep -oE '[0-9]+' "$1" | sort -un
+}
+
+# shown LANGUAGE LOCALE: the installed page of that language as man shows
+# it in that locale, at 80 columns, into $scratch/LANGUAGE.LOCALE.txt; man
+# says nothing on standard error.
+shown() {
+    MANPATH=$man MANWIDTH=80 LC_ALL=$2 man -L "$1" minimum >"$scratch/$1.$2.txt" 2>"$scratch/man.err"
+    [[ ! -s $scratch/man.err ]] || fail "man -L $1 minimum in $2: $(cat "$scratch/man.err")"
+    [[ -s $scratch/$1.$2.txt ]] || fail "man -L $1 minimum in $2 shows nothing"
 }
 
 case $mode in
@@ -83,23 +95,23 @@ prefix)
     check_manual "$scratch/prefix/share/man"
     ;;
 manual)
-    skip_without groff man
+    skip_without groff man lexgrog
     install_prefix
     man=$scratch/prefix/share/man
     gzip -dc "$man/man1/minimum.1.gz" >"$scratch/en.1"
     gzip -dc "$man/ro/man1/minimum.1.gz" >"$scratch/ro.1"
-    # The English page is ASCII, its one Romanian letter an escape, so that
-    # groff reads it as it is, without preconv; the Romanian page is UTF-8,
-    # as its first line says to preconv, which man runs.
-    ! LC_ALL=C grep -n '[^[:print:][:blank:]]' "$scratch/en.1" >"$scratch/not-ascii" ||
-        fail "the English page is not ASCII: $(head -n 3 "$scratch/not-ascii")"
-    head -n 1 "$scratch/ro.1" | grep -q 'coding: UTF-8' || fail "the Romanian page does not say it is UTF-8"
+    # Both pages are ASCII, their letters with diacritics escapes, so that
+    # groff reads them as they are, with or without preconv (which man runs).
+    for page in en.1 ro.1; do
+        ! LC_ALL=C grep -n '[^[:print:][:blank:]]' "$scratch/$page" >"$scratch/not-ascii" ||
+            fail "$page is not ASCII: $(head -n 3 "$scratch/not-ascii")"
+    done
     # -ww turns on every warning, -k runs preconv, -z renders without
     # printing: on a UTF-8 terminal, and on those without the Romanian
     # letters, where each shows without its mark, in a UTF-8 and a C locale.
     for locale in C.UTF-8 C; do
         for device in utf8 latin1 ascii; do
-            for run in "en.1 -k" "en.1" "ro.1 -k"; do
+            for run in "en.1 -k" "en.1" "ro.1 -k" "ro.1"; do
                 read -r page preconv <<<"$run"
                 warnings=$(LC_ALL=$locale groff $preconv -ww -z -man -T$device "$scratch/$page" 2>&1)
                 [[ -z $warnings ]] || fail "$page on $device in $locale, ${preconv:-without preconv}: $warnings"
@@ -109,45 +121,91 @@ manual)
     # The Romanian page is not hyphenated: English rules split its words
     # wrongly. At any width it reads as with hyphenation turned off.
     for width in 40 47 53 61 67 72 80; do
-        cmp -s <(groff -k -man -Tutf8 -rLL=${width}n "$scratch/ro.1") \
-            <(groff -k -man -Tutf8 -rLL=${width}n -rHY=0 "$scratch/ro.1") ||
+        cmp -s <(groff -man -Tutf8 -rLL=${width}n "$scratch/ro.1") \
+            <(groff -man -Tutf8 -rLL=${width}n -rHY=0 "$scratch/ro.1") ||
             fail "the Romanian page is hyphenated at $width columns"
     done
-    want=$(printf '%s\n' NAME SYNOPSIS DESCRIPTION EXAMPLE INPUT 'EXIT STATUS' NOTES)
-    [[ $(sections "$scratch/en.1") == "$want" ]] || fail "English sections: $(sections "$scratch/en.1")"
-    [[ $(sections "$scratch/ro.1") == "$want" ]] || fail "Romanian sections: $(sections "$scratch/ro.1")"
-    [[ $(numbers "$scratch/en.1") == "$(numbers "$scratch/ro.1")" ]] ||
-        fail "the pages give other numbers: $(diff <(numbers "$scratch/en.1") <(numbers "$scratch/ro.1"))"
     # man finds each page by its language, as `man minimum` and
-    # `man -L ro minimum` do once it is installed.
-    english=$(MANPATH=$man MANWIDTH=80 LC_ALL=C.UTF-8 man -L C minimum 2>&1)
-    romanian=$(MANPATH=$man MANWIDTH=80 LC_ALL=C.UTF-8 man -L ro minimum 2>&1)
-    grep -q 'DESCRIPTION' <<<"$english" || fail "man -L C minimum: $english"
-    grep -q 'DESCRIERE' <<<"$romanian" || fail "man -L ro minimum: $romanian"
-    grep -q 'poziția' <<<"$romanian" || fail "man -L ro minimum lost the Romanian letters"
-    # In a C locale man says nothing on standard error, and the letters show
-    # without their marks.
+    # `man -L ro minimum` do once it is installed; what it shows is checked.
     for language in C ro; do
-        MANPATH=$man MANWIDTH=80 LC_ALL=C man -L $language minimum >"$scratch/c.txt" 2>"$scratch/c.err"
-        [[ ! -s $scratch/c.err ]] || fail "man -L $language minimum in a C locale: $(cat "$scratch/c.err")"
+        for locale in C.UTF-8 C; do
+            shown $language $locale
+        done
     done
-    grep -q 'pozitia' "$scratch/c.txt" || fail "in a C locale the Romanian page lost its letters"
+    want=$(printf '%s\n' NAME SYNOPSIS DESCRIPTION EXAMPLE INPUT 'EXIT STATUS' NOTES)
+    for shown in C.C.UTF-8 ro.C.UTF-8; do
+        [[ $(sections "$scratch/$shown.txt") == "$want" ]] ||
+            fail "the sections of man -L ${shown%%.*}: $(sections "$scratch/$shown.txt")"
+    done
+    [[ $(numbers "$scratch/C.C.UTF-8.txt") == "$(numbers "$scratch/ro.C.UTF-8.txt")" ]] ||
+        fail "the pages give other numbers: $(diff <(numbers "$scratch/C.C.UTF-8.txt") \
+            <(numbers "$scratch/ro.C.UTF-8.txt"))"
+    # In a UTF-8 locale the Romanian page shows every letter of the language
+    # it uses, each as one character (s and t with the comma below, not a
+    # cedilla), its quotes, and no escape.
+    ro=$scratch/ro.C.UTF-8.txt
+    for word in 'STARE DE IEȘIRE' 'poziția' 'mică' 'câte' 'întregi' 'Într-un' '„n=”' '„și”'; do
+        grep -qF "$word" "$ro" || fail "man -L ro minimum does not show \"$word\""
+    done
+    ! LC_ALL=C.UTF-8 grep -n '[şţŞŢ]\|\\\|\[u[0-9A-F]' "$ro" >"$scratch/bad" ||
+        fail "man -L ro minimum shows a cedilla or an escape: $(head -n 3 "$scratch/bad")"
+    ! LC_ALL=C.UTF-8 grep -nP '\p{M}' "$ro" >"$scratch/bad" ||
+        fail "man -L ro minimum shows a combining mark: $(head -n 3 "$scratch/bad")"
+    # In a C locale both pages show as ASCII, the letters without their marks.
+    for language in C ro; do
+        ! LC_ALL=C grep -n '[^[:print:][:space:]]' "$scratch/$language.C.txt" >"$scratch/bad" ||
+            fail "man -L $language minimum in a C locale is not ASCII: $(head -n 3 "$scratch/bad")"
+    done
+    for word in 'STARE DE IESIRE' 'pozitia' 'mica' 'intregi' '"n="'; do
+        grep -qF "$word" "$scratch/ro.C.txt" || fail "man -L ro minimum in a C locale does not show \"$word\""
+    done
+    # man's index (mandb, whatis, apropos) reads a page's name line without
+    # groff: each page's is plain text there.
+    for page in en.1 ro.1; do
+        name=$(LC_ALL=C.UTF-8 lexgrog "$scratch/$page")
+        [[ $name == *'"minimum - '* && $name != *[\\[]* ]] || fail "man's index reads $page as $name"
+    done
+    grep -qF 'cere numere întregi' <<<"$(LC_ALL=C.UTF-8 lexgrog "$scratch/ro.1")" ||
+        fail "man's index reads the Romanian name line as $(LC_ALL=C.UTF-8 lexgrog "$scratch/ro.1")"
     ;;
 manual_widths)
     skip_without groff
-    # No line breaks after a hyphen, at any width: words such as Ctrl-D or
-    # printr-o are kept whole (\%). With hyphenation off, a line ending in a
-    # letter and a hyphen is such a break.
     for page in man/minimum.1 man/ro/minimum.1; do
+        source=$here/../$page
+        # No warning at any width, with preconv and without, in a UTF-8 and
+        # a C locale.
+        for locale in C.UTF-8 C; do
+            for preconv in -k ''; do
+                for ((width = 40; width <= 100; ++width)); do
+                    warnings=$(LC_ALL=$locale groff $preconv -ww -z -man -Tutf8 -rLL=${width}n "$source" 2>&1)
+                    [[ -z $warnings ]] ||
+                        fail "$page at $width columns in $locale, ${preconv:-without preconv}: $warnings"
+                done
+            done
+        done
+        # No line breaks after a hyphen or a minus sign, at any width: words
+        # such as Ctrl-D or printr-o are kept whole (\%), and a sign with what
+        # follows. With hyphenation off, a line ending in one is such a break.
+        # (Below 40 columns a line may not fill: groff is not asked to say so.)
         for ((width = 30; width <= 120; ++width)); do
-            broken=$(groff -k -man -Tutf8 -rLL=${width}n -rHY=0 "$here/../$page" | sed 's/.\x08//g' |
-                LC_ALL=C.UTF-8 grep -E '[[:alpha:]]-$' || true)
+            broken=$(groff -W break -man -Tutf8 -rLL=${width}n -rHY=0 "$source" | sed 's/.\x08//g' | awk '/-$/')
             [[ -z $broken ]] || fail "$page breaks after a hyphen at $width columns: $broken"
+        done
+        # A literal (bold, as man shows it) is never broken across lines, by
+        # a space or by hyphenation, nor stretched: its spaces are fixed
+        # (\ ). Each bold character is marked, \x02 before it and \x03 after.
+        for ((width = 40; width <= 100; ++width)); do
+            bad=$(groff -man -Tutf8 -rLL=${width}n "$source" |
+                LC_ALL=C.UTF-8 sed 's/\(.\)\x08\1/\x02\1\x03/g' |
+                LC_ALL=C awk '/^ / && prev ~ /^ .*\003$/ && /^ +\002/ { print "broken: " prev " | " $0 }
+                    /\003  +\002/ { print "stretched: " $0 }
+                    { prev = $0 }' | tr -d '\002\003')
+            [[ -z $bad ]] || fail "$page at $width columns: $bad"
         done
     done
     ;;
 package)
-    skip_without dpkg-deb dpkg-shlibdeps
+    skip_without dpkg-deb dpkg-shlibdeps file
     deb=$(build_package DEB 'minimum_*.deb')
     dpkg-deb -f "$deb" Package Version Architecture Depends Maintainer Description
     dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no computed dependencies"
@@ -156,7 +214,7 @@ package)
     check_manual "$scratch/root/usr/share/man"
     ;;
 lintian)
-    skip_without dpkg-deb dpkg-shlibdeps lintian
+    skip_without dpkg-deb dpkg-shlibdeps file lintian
     deb=$(build_package DEB 'minimum_*.deb')
     # Every tag of error or warning level fails; information is shown only.
     lintian --fail-on error,warning --display-info "$deb"
@@ -211,7 +269,7 @@ hardening)
         check_static_pie "$scratch/prefix/bin/minimum"
     else
         check_elf_hardening "$scratch/prefix/bin/minimum"
-        skip_without hardening-check dpkg-deb dpkg-shlibdeps
+        skip_without hardening-check dpkg-deb dpkg-shlibdeps file
         # The packaged program, as it is shipped. Debian 12's start files
         # carry no CET marking yet, hence --nocfprotection.
         deb=$(build_package DEB 'minimum_*.deb')
