@@ -1,3 +1,4 @@
+# What the builds of the tests share (tests/ and tests/wasi/).
 # What every test program shares: the warnings, the program's own headers
 # and the model.
 add_library(minimum_test_support INTERFACE)
@@ -7,3 +8,12 @@ target_include_directories(minimum_test_support INTERFACE
 # The tests watch the block stage's scans, which the program does not.
 target_compile_definitions(minimum_test_support INTERFACE CONSOLE_WATCHED_SCANS)
 target_sources(minimum_test_support INTERFACE ${PROJECT_SOURCE_DIR}/src/zvector.cpp)
+
+# add_skippable_test(NAME COMMAND...): a shell test that exits 77 where it
+# cannot run, with a line "skipped: REASON", which the list of the skipped
+# tests at the end of the run gives.
+function(add_skippable_test name)
+    add_test(NAME ${name}
+        COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/skips.sh run ${MINIMUM_TEST_RESULTS}/${name}.skipped ${ARGN})
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
