@@ -25,11 +25,12 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # sections, which no program here needs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-O0 -Wl,--strip-debug")
 
-find_program(MINIMUM_NODE NAMES node nodejs)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MINIMUM_NODE} ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run.js)
-
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Node, found on the PATH as a build tool, runs what is built here.
+find_program(MINIMUM_NODE NAMES node nodejs)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MINIMUM_NODE} ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run.js)

@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv)
 {
-    return argc > 1 ? std::atoi(argv[1]) : 0;
+    return argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 0;
 }
