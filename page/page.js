@@ -29,6 +29,22 @@
     const restart = document.getElementById('restart');
     const state = document.getElementById('state');
 
+    // As a terminal keeps a scrollback of so many rows, the screen keeps
+    // the last 200,000 characters of what was written and typed: a browser
+    // lays out about a million characters a second, and the screen of a
+    // long run would otherwise take seconds after each line.
+    const scrollback = 200000;
+    let kept = 0; // characters on the screen, before the line being edited
+    function show(text) {
+        kept += text.length;
+        if (kept <= scrollback) {
+            shown.append(text);
+        } else {
+            shown.textContent = (shown.textContent + text).slice(-scrollback);
+            kept = scrollback;
+        }
+    }
+
     // The programs, widest first, as base64: the one that runs is the first
     // this browser validates.
     const programs = JSON.parse(document.getElementById('programs').textContent);
@@ -111,7 +127,7 @@
                     // Only what the screen does not show yet is written.
                     const from = Math.max(written - out, 0);
                     if (fd === 1 && from < size) {
-                        shown.append(decoder.decode(bytes().subarray(at + from, at + size)));
+                        show(decoder.decode(bytes().subarray(at + from, at + size)));
                         written += size - from;
                     }
                     out += fd === 1 ? size : 0;
@@ -215,7 +231,7 @@
         if (lines.length > 0) {
             const whole = `${line.textContent}${lines.join('\n')}\n`;
             line.textContent = '';
-            shown.append(whole);
+            show(whole);
             handOver(whole);
             advance();
         }
@@ -231,7 +247,7 @@
         if (pending === '') {
             ended = true;
         } else {
-            shown.append(pending);
+            show(pending);
             handOver(pending);
         }
         advance();
@@ -281,6 +297,7 @@
         written = 0;
         finished = false;
         shown.textContent = '';
+        kept = 0;
         line.textContent = '';
         state.textContent = chosen ? '' : 'This browser runs no WebAssembly program of this page.';
         keys.focus({ preventScroll: true });

@@ -45,7 +45,10 @@ const session = [
 ];
 
 // 100,000 values pasted at once, after their count: the terminal echoes
-// the whole paste, then the program writes every prompt and the result.
+// the whole paste, then the program writes every prompt and the result;
+// the screen keeps the last 200,000 characters of it, as a terminal keeps
+// a scrollback.
+const scrollback = 200000;
 function longPaste() {
     const count = 100000;
     const values = [];
@@ -62,7 +65,8 @@ function longPaste() {
         }
     }
     const text = `${count}\n${values.join('\n')}\n`;
-    return { text, screen: `n=${text}${prompts(count).slice(1).join('')}${result(minimum, position)}` };
+    const screen = `n=${text}${prompts(count).slice(1).join('')}${result(minimum, position)}`;
+    return { text, screen: screen.slice(-scrollback) };
 }
 
 const cases = [
