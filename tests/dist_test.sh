@@ -8,6 +8,7 @@
 #     without the `file` program, and makes the RPM after it
 #   cpack that makes no Debian package, and says nothing
 #   buildah that fails to commit each platform's image
+#   node that fails to make the page
 #   tests/dist_test.sh
 # Needs what packaging/dist needs, and musl of this machine's architecture
 # fetched already (cmake/fetch musl), as the release before it fetched it.
@@ -23,7 +24,7 @@ skip() {
     echo "skipped: $*" >&2
     exit 77
 }
-for tool in cpack buildah rpmbuild dpkg-deb file jq zip x86_64-w64-mingw32-g++; do
+for tool in cpack buildah rpmbuild dpkg-deb file jq zip x86_64-w64-mingw32-g++ clang-14 node; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 git -C "$root" rev-parse --git-dir >/dev/null 2>&1 || skip "these sources have no git history to list them"
@@ -78,6 +79,19 @@ for word; do
 done
 exec $buildah "\$@"
 EOF
+node=$(command -v node)
+cat >"$scratch/stand-ins/node-fails-page" <<EOF
+#!/bin/sh
+for word; do
+    case \$word in
+    */page/build.js)
+        echo "node: cannot make the page (a stand-in)" >&2
+        exit 1
+        ;;
+    esac
+done
+exec $node "\$@"
+EOF
 chmod +x "$scratch"/stand-ins/*
 
 # STAND-IN, the step that must fail, and what its log must say.
@@ -85,6 +99,7 @@ cases=(
     "cpack-fails-deb program file utility is not available"
     "cpack-makes-no-deb check build/dist lacks minimum_${version}_$native.deb"
     "buildah-fails-commit image committing container"
+    "node-fails-page wasi cannot make the page"
 )
 for case in "${cases[@]}"; do
     read -r stand_in step said <<<"$case"

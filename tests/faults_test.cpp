@@ -138,6 +138,10 @@ class OutputGone : public testing::TestWithParam<Gone> {};
 
 TEST_P(OutputGone, ReadingStops)
 {
+    if (GetParam().options.out == Output::closed && testing_process::program_is_for_wasi()) {
+        GTEST_SKIP() << "Node opens /dev/null in place of a standard stream closed at its "
+                        "start, so a WASI program under it writes on into /dev/null";
+    }
     static const std::string input = long_input(1000000);
     const auto r = run(input, GetParam().options);
     EXPECT_TRUE(ran_cleanly(r));

@@ -56,6 +56,10 @@ TEST(Limits, FileSizeKeepsTheFirstBytes)
 // it checks that Wine still runs the program.)
 TEST(Limits, DialogueRunsOnASmallStack)
 {
+    if (testing_process::program_is_for_wasi()) {
+        GTEST_SKIP() << "the stack limit is the WASI runtime's process's, and Node needs more "
+                        "than 32 KiB; the program's own stack is in its WebAssembly memory";
+    }
     Options options;
     options.limits.push_back({RLIMIT_STACK, rlim_t{32} * 1024});
     const std::vector<std::pair<std::string, std::string>> dialogues{

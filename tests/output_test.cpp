@@ -90,6 +90,9 @@ TEST_P(IntoAPipe, WidenedForALongRun)
     if (program_is_for_windows()) {
         GTEST_SKIP() << "a Windows program's standard output under Wine is Wine's own pipe";
     }
+    if (testing_process::program_is_for_wasi() && c.left != c.given) {
+        GTEST_SKIP() << "WASI has no call that widens a pipe";
+    }
     if (!testing_process::pipes_can_hold(std::max(c.given, c.left))) {
         GTEST_SKIP() << "this system gives no pipe " << std::max(c.given, c.left) << " bytes";
     }

@@ -545,6 +545,11 @@ bool program_is_for_windows()
     return std::string_view(MINIMUM_PROGRAM_PLATFORM) == "windows";
 }
 
+bool program_is_for_wasi()
+{
+    return std::string_view(MINIMUM_PROGRAM_PLATFORM) == "wasi";
+}
+
 Result run(std::string_view input, const Options& options)
 {
     ignore_broken_pipes();

@@ -97,6 +97,12 @@ const char* program();
 // tests that need a POSIX console or a POSIX-only fault are skipped then.
 bool program_is_for_windows();
 
+// True when the program under test is a WebAssembly one, run by a WASI
+// runtime (Node's): tests of what only the runtime's own process meets
+// (its stack, how it starts with a stream closed), or of calls that WASI
+// lacks, are skipped then.
+bool program_is_for_wasi();
+
 Result run(std::string_view input, const Options& options = {});
 
 // True when this system lets an ordinary pipe hold `capacity` bytes.

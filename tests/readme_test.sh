@@ -16,6 +16,11 @@
 #                                             and without sudo, for the build given:
 #                                             nothing left but a folder that was
 #                                             there before
+#   readme_test.sh node SOURCE_DIR PROGRAM.wasm
+#                                             the command that runs the WASI
+#                                             program under Node, with the given
+#                                             one: the dialogue's exact output,
+#                                             nothing on standard error, status 0
 #   readme_test.sh release SOURCE_DIR DIST_DIR
 #                                             the check of a release's sums
 set -euo pipefail
@@ -100,6 +105,13 @@ install)
     left=$(cd "$root" && find . -mindepth 1 | sort)
     want=$(cd "$root" && dir=.$prefix/bin && while [[ $dir != . ]]; do echo "$dir"; dir=$(dirname "$dir"); done | sort)
     [[ $left == "$want" ]] || fail "the removal left: $left"
+    ;;
+node)
+    command=$(readme_block "$readme" "node wasi")
+    file=$(grep -oE 'minimum-[0-9.]+-wasi\.wasm' <<<"$command" | head -n 1)
+    [[ -n $file ]] || fail "the Node command names no WASI program"
+    cp "$3" "$scratch/$file"
+    check_program bash -c "cd \"$scratch\" && $command"
     ;;
 release)
     (cd "$3" && eval "$(command_of "check a release")")

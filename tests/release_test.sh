@@ -7,8 +7,10 @@
 # static-pie for the same processor as the Debian package, at most 64 KiB,
 # run alone with an empty root, with musl's notice beside it; the Windows
 # zip with the mingw-w64 runtime's; the container image
-# (tests/image_test.sh); the maintainer every package names; and the source
-# tarball holding exactly the tracked files.
+# (tests/image_test.sh); each WebAssembly program of cmake/wasi.txt run
+# under Node's WASI, and the page in headless Chromium (tests/browser/,
+# where there is a Chromium); the maintainer every package names; and the
+# source tarball holding exactly the tracked files.
 #   tests/release_test.sh
 set -euo pipefail
 shopt -s inherit_errexit
@@ -26,7 +28,10 @@ bash "$root/tests/readme_test.sh" release "$root" "$dist"
 
 # The files a release holds, from the platform list.
 want=(SHA256SUMS "minimum-$version-win64.zip" "minimum-$version.tar.gz"
-    "minimum-$version-oci-image.tar")
+    "minimum-$version-oci-image.tar" "minimum-$version.html")
+while read -r name; do
+    want+=("minimum-$version-$name.wasm")
+done < <(cmake -P "$root/cmake/info.cmake" wasi name)
 while read -r name machine rpm; do
     want+=("minimum_${version}_$name.deb" "minimum-$version-linux-$machine.tar.gz")
     [[ $rpm == yes ]] && want+=("minimum-$version-1.$machine.rpm")
@@ -102,6 +107,20 @@ bash "$root/tests/image_test.sh" "$dist/minimum-$version-oci-image.tar"
 zip=minimum-$version-win64
 unzip -q "$zip.zip" -d "$scratch/zip" "$zip/LICENSE.txt" "$zip/LICENSE.mingw-w64.txt"
 check_mingw_notice "$scratch/zip/$zip/LICENSE.mingw-w64.txt"
+
+# The WebAssembly programs under Node's WASI, through the tests' runner,
+# and the page, which holds them, in Chromium.
+while read -r name; do
+    check_program node "$root/tests/wasi/run.js" "minimum-$version-$name.wasm"
+    echo "minimum-$version-$name.wasm: checked"
+done < <(cmake -P "$root/cmake/info.cmake" wasi name)
+status=0
+node "$root/tests/browser/page_test.js" "minimum-$version.html" "$scratch/page.png" || status=$?
+case $status in
+0) echo "minimum-$version.html: checked" ;;
+77) echo "minimum-$version.html: not run: no Chromium here" ;;
+*) fail "minimum-$version.html fails in Chromium" ;;
+esac
 
 # Every package names the maintainer the release was made for, and a trial
 # says so.
