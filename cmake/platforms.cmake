@@ -7,11 +7,11 @@
 #       needs, board, description); PREFIX_triple is empty when there is no such line.
 #   minimum_platforms(VARIABLE): the names of all of them, in the list's order.
 #   minimum_wasi_program(NAME PREFIX), minimum_wasi_programs(VARIABLE): the
-#       same of cmake/wasi.txt (columns flags and description; PREFIX_flags
-#       is empty when there is no such line).
+#       same of cmake/wasi.txt (columns flags, forms and description;
+#       PREFIX_flags is empty when there is no such line).
 set(MINIMUM_PLATFORM_COLUMNS
     name triple runner qemu machine rpm oci debian kernel cpu paths needs board description)
-set(MINIMUM_WASI_COLUMNS name flags description)
+set(MINIMUM_WASI_COLUMNS name flags forms description)
 
 function(minimum_list_lines list out)
     file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${list}.txt lines REGEX "^[a-z0-9]")

@@ -31,6 +31,8 @@ CONSOLE_FORM(neon)
 CONSOLE_FORM(vsx)
 #elif defined(__s390x__)
 CONSOLE_FORM(zvector)
+#elif defined(__wasm_simd128__)
+CONSOLE_FORM(simd128)
 #endif
 #undef CONSOLE_FORM
 
@@ -95,6 +97,13 @@ inline constexpr Form table[] = {
 // IBM Z from the z13 on: the vector facility, where the system says so.
 inline constexpr Form table[] = {
     {"zvector", {{HWCAP_S390_VXRS}}, {forms::zvector::take, forms::zvector::below}},
+    {"scalar", {}, scalar_entries},
+};
+#elif defined(__wasm_simd128__)
+// WebAssembly asks nothing: a module with SIMD runs only where all of it is
+// there (the program without it is built apart).
+inline constexpr Form table[] = {
+    {"simd128", {}, {forms::simd128::take, forms::simd128::below}},
     {"scalar", {}, scalar_entries},
 };
 #else

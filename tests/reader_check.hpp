@@ -126,6 +126,10 @@ inline bool processor_can_take(std::string_view name)
     if (name == "zvector") {
         return (getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0;
     }
+#elif defined(__wasm_simd128__)
+    if (name == "simd128") {
+        return true; // a module with SIMD runs only where the engine has it
+    }
 #endif
     return false;
 }
