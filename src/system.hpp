@@ -1,5 +1,6 @@
 // The platform's calls on the standard streams: POSIX descriptors in
-// system_posix.cpp, Windows handles in system_windows.cpp. Each call
+// system_posix.cpp, WASI's in system_wasi.cpp (both by posix_io.hpp),
+// Windows handles in system_windows.cpp. Each call
 // handles interruptions, streams that are not ready yet and partial results
 // itself, and reports only what the reader and the writer act on.
 #pragma once
