@@ -15,10 +15,12 @@ for object in "$@"; do
     [[ $object == */forms/*.cpp.o* || $object == */forms/*.cpp.obj ]] || continue
     form=${object##*/forms/}
     form=${form%%.cpp*}
-    # Every symbol the object defines for others, demangled; 32-bit x86's
-    # position-independent code also defines the same few lines of
-    # __x86.get_pc_thunk.* in every object, for every processor alike.
-    symbols=$("$nm" --defined-only --extern-only -C "$object" | cut -d ' ' -f 3-)
+    # Every function the object defines for others, demangled (data, such as
+    # the type descriptions a sanitizer's build defines, holds no
+    # instructions); 32-bit x86's position-independent code also defines the
+    # same few lines of __x86.get_pc_thunk.* in every object, for every
+    # processor alike.
+    symbols=$("$nm" --defined-only --extern-only -C "$object" | awk '$2 ~ /^[TWi]$/' | cut -d ' ' -f 3-)
     while IFS= read -r symbol; do
         case $symbol in
         '' | "console::forms::$form::take("* | "console::forms::$form::below("* | __x86.get_pc_thunk.*) ;;
