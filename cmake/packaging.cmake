@@ -21,8 +21,12 @@ file(MAKE_DIRECTORY ${generated})
 
 # The processor's name in each kind of package: for Linux, from the
 # platform's own line in cmake/platforms.txt (armel and armhf share one
-# processor, arm); a native build takes the line of this machine's Debian
-# architecture.
+# processor, arm). A build for a platform of the presets names it; any
+# other takes the line of the processor the compiler builds for (its
+# target, not the machine that builds: a native i386 build on a 64-bit
+# kernel, or a distribution's own cross build), and, for a processor the
+# list lacks, dpkg's name for that target and the processor as CMake
+# knows it.
 include(${PROJECT_SOURCE_DIR}/cmake/platforms.cmake)
 set(windows_arch_x86_64 win64)
 set(windows_arch_aarch64 winarm64)
@@ -33,15 +37,25 @@ if(processor STREQUAL "amd64")
 endif()
 set(debian_arch "${MINIMUM_PLATFORM}")
 if(NOT debian_arch AND NOT WIN32)
-    find_program(MINIMUM_DPKG dpkg)
-    if(MINIMUM_DPKG)
-        execute_process(COMMAND ${MINIMUM_DPKG} --print-architecture
-            OUTPUT_VARIABLE debian_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    else()
-        set(debian_arch amd64)
+    set(target "${CMAKE_CXX_COMPILER_TARGET}")
+    if(NOT target)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+            OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     endif()
+    minimum_platform_of_target("${target}" debian_arch)
+    if(NOT debian_arch AND target)
+        find_program(MINIMUM_DPKG_ARCHITECTURE dpkg-architecture)
+        if(MINIMUM_DPKG_ARCHITECTURE)
+            execute_process(COMMAND ${MINIMUM_DPKG_ARCHITECTURE} --host-type ${target} --query DEB_HOST_ARCH
+                OUTPUT_VARIABLE debian_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        endif()
+    endif()
+    message(STATUS "Packages for ${target}: ${debian_arch}")
 endif()
 minimum_platform("${debian_arch}" platform)
+if(NOT platform_machine)
+    set(platform_machine ${processor})
+endif()
 
 # The date every packaged file carries: SOURCE_DATE_EPOCH when it is set,
 # else the last commit's, else the one kept in packaging/source-date-epoch
