@@ -14,9 +14,10 @@
 #              not root and installed by root (as with sudo) where this runs
 #              as root; and with the tests asked for, the message that says
 #              what they need
-#   readme     the README's compiler command as a 64-bit ARM and an IBM Z
-#              machine would build it, each with its own g++ (the cross
-#              compiler standing in for it), run under qemu-user
+#   readme     the README's test of its compiler command as a 64-bit ARM and
+#              an IBM Z machine would run it, each with its own g++ (the
+#              cross compiler standing in for it), the program under
+#              qemu-user
 #   i386       a native build of 32-bit x86 (i686-linux-gnu-g++, as i386's
 #              own g++, under setarch i686), configured: no qemu around the
 #              program, the packages named for i386
@@ -290,13 +291,19 @@ stage_nocheck() {
     [[ -z $(find "$root_dir/usr/local" -mindepth 1) ]] || fail "the removal left: $(find "$root_dir")"
 }
 
+# The README's test of its compiler command, as it runs on a machine of
+# another processor: its g++ is that processor's (the cross compiler, in
+# front on the PATH), and its programs run under qemu-user.
 stage_readme() {
-    local target status
+    local target
     for target in aarch64-linux-gnu s390x-linux-gnu; do
-        status=0
-        bash "$sources/tests/readme_test.sh" compiler "$sources" "$target-g++" \
-            "qemu-${target%%-*}" -L "/usr/$target" || status=$?
-        ((status == 0 || status == 77)) || return "$status"
+        mkdir -p "$scratch/$target"
+        printf '#!/bin/sh\nexec %s-g++ "$@"\n' "$target" >"$scratch/$target/g++"
+        chmod +x "$scratch/$target/g++"
+        command -v "$target-g++" "qemu-${target%%-*}" >/dev/null ||
+            fail "no $target-g++ or qemu-${target%%-*} here"
+        PATH=$scratch/$target:$PATH MINIMUM_EMULATOR="qemu-${target%%-*} -L /usr/$target" \
+            bash "$sources/tests/readme_test.sh" compiler "$sources"
     done
 }
 

@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # Runs the commands the README shows, exactly as they stand there, and
 # checks what they do. Each is the fenced block after a marker comment.
-#   readme_test.sh compiler SOURCE_DIR [COMPILER [RUNNER...]]
-#                                             the compiler command, on a copy of
+#   readme_test.sh compiler SOURCE_DIR        the compiler command, on a copy of
 #                                             the sources, as the README gives it
-#                                             for the processor the compiler
+#                                             for the processor its compiler (g++)
 #                                             builds for: the dialogue, and only
-#                                             the C library at run time. COMPILER,
-#                                             in place of the command's own (g++),
-#                                             stands for that of a machine of
-#                                             another processor, whose programs
-#                                             RUNNER runs (qemu-user)
+#                                             the C library at run time
 #   readme_test.sh examples SOURCE_DIR PROGRAM
 #                                             every `$ ` line of the examples, and
 #                                             every "`COMMAND` writes `OUTPUT`",
@@ -25,6 +20,8 @@
 #                                             there before
 #   readme_test.sh release SOURCE_DIR DIST_DIR
 #                                             the check of a release's sums
+# MINIMUM_EMULATOR, when set, is the command that starts a program built for
+# another processor (qemu-user).
 set -euo pipefail
 shopt -s inherit_errexit
 mode=$1
@@ -57,13 +54,6 @@ case $mode in
 compiler)
     command=$(command_of "compiler command")
     compiler=${command%% *}
-    if (($# > 2)); then
-        command="$3 ${command#* }"
-        compiler=$3
-        runner=("${@:4}")
-    else
-        runner=()
-    fi
     command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed" >&2; exit 77; }
     # The command is x86's; the README says what stands in place of its
     # control-flow option on 64-bit ARM, and that every other processor goes
@@ -82,7 +72,8 @@ compiler)
     echo "for $target: $command"
     cp -r "$source_dir/src" "$scratch"
     (cd "$scratch" && eval "$command")
-    check_program "${runner[@]}" "$scratch/minimum"
+    read -ra emulator <<<"${MINIMUM_EMULATOR-}"
+    check_program "${emulator[@]}" "$scratch/minimum"
     # The C library, and on some processors the loader by name.
     needed=$(readelf -d "$scratch/minimum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     grep -qx libc.so.6 <<<"$needed" || fail "the program does not name the C library"
