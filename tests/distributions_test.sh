@@ -183,12 +183,14 @@ stage_fedora() {
     local build
     build=$(find "$top/BUILD" -maxdepth 2 -type d -name redhat-linux-build)
     [[ -n $build ]] || fail "rpmbuild left no build"
-    # Fedora's flags alone, and libstdc++'s assertions off in the program,
-    # whose only use for libstdc++ they would be, but kept in the tests.
+    # Fedora's flags alone (%cmake gives no build type, and a Release one
+    # would add Fedora's -DNDEBUG), and libstdc++'s assertions off in the
+    # program, whose only use for libstdc++ they would be, but kept in the
+    # tests.
     local command
     command=$(compile_command "$build" src/main.cpp)
     has "$command" -Wp,-D_GLIBCXX_ASSERTIONS -Wp,-U_GLIBCXX_ASSERTIONS -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3
-    lacks "$command" "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3" "-ffile-prefix-map=$build/=" -O3
+    lacks "$command" "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3" "-ffile-prefix-map=$build/=" -O3 -DNDEBUG
     [[ $command == *-Wp,-D_GLIBCXX_ASSERTIONS*-Wp,-U_GLIBCXX_ASSERTIONS* ]] ||
         fail "libstdc++'s assertions are not turned off after Fedora's flags: $command"
     command=$(compile_command "$build" tests/reader_test.cpp minimum_tests)
