@@ -33,8 +33,9 @@ if(minimum_build_type)
         " ${CMAKE_CXX_FLAGS_${minimum_build_type}} ${CMAKE_EXE_LINKER_FLAGS_${minimum_build_type}}")
 endif()
 # The hardening options of GCC, Clang and the linker, either way (-fno-...
-# is a choice too), and the specs files that turn them on or off (Fedora's
-# redhat-hardened-*, Debian's no-pie-*); the options that map paths. Each
+# is a choice too), and the files of compiler settings (-specs=) that turn
+# them on or off (Fedora's redhat-hardened-*, Debian's no-pie-*); the
+# options that map paths. Each
 # is matched against one option of the flags.
 set(minimum_policy_options
     "_FORTIFY_SOURCE"

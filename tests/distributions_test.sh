@@ -140,7 +140,8 @@ stage_debian() {
 }
 
 # Fedora's flags (redhat-rpm-config's %build_cxxflags and %build_ldflags on
-# x86-64) but its specs files, which Debian lacks: redhat-hardened-cc1 and
+# x86-64) but the files of compiler settings it names with -specs=, which
+# Debian lacks: redhat-hardened-cc1 and
 # redhat-hardened-ld, which make the program position-independent (Debian's
 # GCC does so by default), redhat-annobin-cc1, which loads the annobin
 # plugin, and redhat-package-notes, which stamps the package's name in.
@@ -176,7 +177,7 @@ stage_fedora() {
     mkdir -p "$top/SOURCES"
     cp "$tarball" "$top/SOURCES/"
     fedora_macros >"$scratch/fedora.macros"
-    # The spec is the tarball's own. Debian's rpm knows none of the
+    # minimum.spec is the tarball's own. Debian's rpm knows none of the
     # packages that the build requires (they are Debian's here).
     "${under[@]}" rpmbuild -ba --nodeps --noclean --define "_topdir $top" --load "$scratch/fedora.macros" \
         --define "_smp_mflags -j$jobs" "$sources/packaging/rpm/minimum.spec"
@@ -208,6 +209,11 @@ stage_fedora() {
     package=$(find "$top/RPMS" -name "minimum-$version-1.*.rpm" | sed -n 1p)
     [[ -n $package ]] || fail "rpmbuild made no binary package"
     test -f "$top/SRPMS/minimum-$version-1.src.rpm" || fail "rpmbuild made no source package"
+    # minimum.spec says of the program what the project says.
+    [[ $(rpm -qp --qf '%{SUMMARY}' "$package") == "$(cmake -P "$sources/cmake/info.cmake" description)" ]] ||
+        fail "the RPM's summary is not the project's description"
+    [[ $(rpm -qp --qf '%{DESCRIPTION}' "$package") == "$(cat "$sources/packaging/debian/description")" ]] ||
+        fail "the RPM's description is not the packages' own (packaging/debian/description)"
     local requires unexpected files
     requires=$(rpm -qp --requires "$package" | grep -v '^rpmlib(' | sort -u)
     unexpected=$(grep -v -e '^libc\.so\.6' -e '^ld[-a-z0-9_.]*\.so\.[0-9]' -e '^rtld(GNU_HASH)$' \
