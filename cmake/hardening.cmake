@@ -5,11 +5,17 @@
 # relocations bound at start-up on a non-executable stack. Each option is
 # used where the compiler and linker take it, so that one list serves every
 # Linux processor. -D_GLIBCXX_ASSERTIONS stays out: it would bring the C++
-# runtime library back. Sanitizer builds and Windows go without.
-if(NOT MINIMUM_HARDENING OR MINIMUM_SANITIZERS OR WIN32 OR APPLE
+# runtime library back. Sanitizer builds and Windows go without, and so
+# does a build whose builder's flags hold hardening options of their own
+# (cmake/flags.cmake): a distribution's level of _FORTIFY_SOURCE, say, or a
+# feature it turns off, is its own choice, which the project does not
+# override.
+set(MINIMUM_HARDENED OFF)
+if(NOT MINIMUM_HARDENING OR MINIMUM_SANITIZERS OR MINIMUM_BUILDER_POLICY OR WIN32 OR APPLE
    OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()
 endif()
+set(MINIMUM_HARDENED ON)
 
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
@@ -22,11 +28,19 @@ if(NOT MINIMUM_STATIC)
     set_target_properties(minimum PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
 
-# Fortified calls need the optimizer, which every build but Debug runs, and
-# glibc: musl, which the static program is built with, has none.
-if(NOT MINIMUM_STATIC)
-    target_compile_options(minimum PRIVATE
-        $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+# Fortified calls need the optimizer, and glibc: musl, which the static
+# program is built with, has none. They are asked for in the builds whose
+# flags optimise (not Debug, nor one whose flags say -O0), which a build of
+# several types chooses by its type.
+minimum_optimised_configs(optimised)
+if(NOT MINIMUM_STATIC AND optimised)
+    set(fortify -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
+    if(CMAKE_CONFIGURATION_TYPES)
+        list(JOIN optimised "," optimised)
+        list(JOIN fortify ";" fortify)
+        set(fortify "$<$<CONFIG:${optimised}>:${fortify}>")
+    endif()
+    target_compile_options(minimum PRIVATE "${fortify}")
 endif()
 
 # An option the compiler takes only to ignore it (Clang ignores another

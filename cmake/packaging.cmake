@@ -21,8 +21,12 @@ file(MAKE_DIRECTORY ${generated})
 
 # The processor's name in each kind of package: for Linux, from the
 # platform's own line in cmake/platforms.txt (armel and armhf share one
-# processor, arm); a native build takes the line of this machine's Debian
-# architecture.
+# processor, arm). A build for a platform of the presets names it; any
+# other takes the line of the processor the compiler builds for (its
+# target, not the machine that builds: a native i386 build on a 64-bit
+# kernel, or a distribution's own cross build), and, for a processor the
+# list lacks, dpkg's name for that target and the processor as CMake
+# knows it.
 include(${PROJECT_SOURCE_DIR}/cmake/platforms.cmake)
 set(windows_arch_x86_64 win64)
 set(windows_arch_aarch64 winarm64)
@@ -33,15 +37,25 @@ if(processor STREQUAL "amd64")
 endif()
 set(debian_arch "${MINIMUM_PLATFORM}")
 if(NOT debian_arch AND NOT WIN32)
-    find_program(MINIMUM_DPKG dpkg)
-    if(MINIMUM_DPKG)
-        execute_process(COMMAND ${MINIMUM_DPKG} --print-architecture
-            OUTPUT_VARIABLE debian_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    else()
-        set(debian_arch amd64)
+    set(target "${CMAKE_CXX_COMPILER_TARGET}")
+    if(NOT target)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+            OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     endif()
+    minimum_platform_of_target("${target}" debian_arch)
+    if(NOT debian_arch AND target)
+        find_program(MINIMUM_DPKG_ARCHITECTURE dpkg-architecture)
+        if(MINIMUM_DPKG_ARCHITECTURE)
+            execute_process(COMMAND ${MINIMUM_DPKG_ARCHITECTURE} --host-type ${target} --query DEB_HOST_ARCH
+                OUTPUT_VARIABLE debian_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        endif()
+    endif()
+    message(STATUS "Packages for ${target}: ${debian_arch}")
 endif()
 minimum_platform("${debian_arch}" platform)
+if(NOT platform_machine)
+    set(platform_machine ${processor})
+endif()
 
 # The date every packaged file carries: SOURCE_DATE_EPOCH when it is set,
 # else the last commit's, else the one kept in packaging/source-date-epoch
@@ -132,13 +146,35 @@ if(WIN32)
 endif()
 
 include(GNUInstallDirs)
-# Before anything is installed: the folders under the prefix that are not
-# there yet, which uninstall.cmake takes away again with the files. An
-# install that CPack stages for a package records nothing.
-set(made_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_MANDIR}/ro/man1
-    ${CMAKE_INSTALL_DATAROOTDIR}/doc/minimum)
+# What an install records in the build, for uninstall.cmake: before
+# anything is installed, the folders under the prefix that are not there
+# yet (install_folders.txt), and once everything is, the files it installed
+# (install_files.txt). An install that CPack stages for a package records
+# nothing. CMake's own install_manifest.txt is no such record: cpack writes
+# it again with the package's files.
+#
+# The records, and install_manifest.txt, are made here by whoever builds:
+# an install as root (sudo) then writes into them as they are, and a later
+# step as the build's owner (cpack, which writes install_manifest.txt) can
+# write them again, where files that root made would be closed to it.
+foreach(record install_manifest.txt install_folders.txt install_files.txt)
+    if(NOT EXISTS ${PROJECT_BINARY_DIR}/${record})
+        file(WRITE ${PROJECT_BINARY_DIR}/${record} "")
+    endif()
+endforeach()
+set(made_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_MANDIR}/ro/man1)
 install(CODE "set(minimum_record \"${PROJECT_BINARY_DIR}/install_folders.txt\")
+set(minimum_files_record \"${PROJECT_BINARY_DIR}/install_files.txt\")
 set(minimum_folders \"${made_folders}\")")
+# The files, recorded after the last install rule of the project.
+cmake_language(DEFER CALL install CODE [[
+if(NOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
+    list(JOIN CMAKE_INSTALL_MANIFEST_FILES "
+" files)
+    file(WRITE "${minimum_files_record}" "${files}
+")
+endif()
+]])
 install(CODE [[
 if(NOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
     set(missing "")
@@ -187,16 +223,23 @@ if(MINIMUM_STATIC)
     return()
 endif()
 
-# Debian's policy: the changelog compressed with gzip -9n, and a
-# machine-readable copyright file.
+# The project's own packages carry Debian's policy: the changelog
+# compressed with gzip -9n, and a machine-readable copyright file, under
+# CMAKE_INSTALL_DOCDIR. They are the packages' own, in a component that
+# `cmake --install` leaves out: a distribution writes its own changelog and
+# copyright, and a user's install needs neither.
 configure_file(${packaging}/debian/changelog.in ${generated}/changelog @ONLY)
 add_custom_command(OUTPUT ${generated}/changelog.gz
     COMMAND gzip -9n -c ${generated}/changelog > ${generated}/changelog.gz
     DEPENDS ${generated}/changelog
     VERBATIM)
 add_custom_target(compressed_changelog ALL DEPENDS ${generated}/changelog.gz)
-set(docs ${CMAKE_INSTALL_DATAROOTDIR}/doc/minimum)
-install(FILES ${packaging}/debian/copyright ${generated}/changelog.gz DESTINATION ${docs})
+install(FILES ${packaging}/debian/copyright ${generated}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT package_documents EXCLUDE_FROM_ALL)
+# What a package holds: what `cmake --install` installs, and those documents.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};package_documents;/")
 
 file(READ ${packaging}/debian/description description)
 string(STRIP "${description}" description)

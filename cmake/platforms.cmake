@@ -9,6 +9,11 @@
 #   minimum_wasi_program(NAME PREFIX), minimum_wasi_programs(VARIABLE): the
 #       same of cmake/wasi.txt (columns flags, forms and description;
 #       PREFIX_flags is empty when there is no such line).
+#   minimum_platform_of_target(TRIPLE VARIABLE): the name of the platform
+#       whose programs are for the processor and ABI of TRIPLE, a GNU triple
+#       of any vendor (as a compiler's -dumpmachine gives it:
+#       i686-linux-gnu, x86_64-redhat-linux, arm-linux-gnueabihf), or ""
+#       where the list has none.
 set(MINIMUM_PLATFORM_COLUMNS
     name triple runner qemu machine rpm oci debian kernel cpu paths needs board description)
 set(MINIMUM_WASI_COLUMNS name flags forms description)
@@ -69,3 +74,40 @@ endmacro()
 macro(minimum_wasi_programs out)
     minimum_list_names(wasi ${out})
 endmacro()
+# The processor of a GNU triple, by one name whatever the vendor calls it,
+# and for 32-bit ARM with its floating-point ABI, which two platforms differ
+# by.
+function(minimum_processor_of triple out)
+    string(REGEX MATCH "^[^-]+" processor "${triple}")
+    if(processor MATCHES "^i[3-7]86$")
+        set(processor i686)
+    elseif(processor STREQUAL "amd64")
+        set(processor x86_64)
+    elseif(processor STREQUAL "arm64")
+        set(processor aarch64)
+    elseif(processor STREQUAL "ppc64le")
+        set(processor powerpc64le)
+    elseif(processor MATCHES "^arm")
+        if(triple MATCHES "hf$" OR processor MATCHES "hl$")
+            set(processor arm-hard-float)
+        else()
+            set(processor arm-soft-float)
+        endif()
+    endif()
+    set(${out} "${processor}" PARENT_SCOPE)
+endfunction()
+
+function(minimum_platform_of_target triple out)
+    minimum_processor_of("${triple}" wanted)
+    minimum_platforms(names)
+    set(found "")
+    foreach(name IN LISTS names)
+        minimum_platform(${name} line)
+        minimum_processor_of("${line_triple}" processor)
+        if(processor STREQUAL wanted)
+            set(found ${name})
+            break()
+        endif()
+    endforeach()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()

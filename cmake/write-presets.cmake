@@ -128,7 +128,8 @@ file(WRITE ${output} "{
       \"toolchainFile\": \"\${sourceDir}/cmake/linux-cross.cmake\",
       \"cacheVariables\": {
         \"CMAKE_BUILD_TYPE\": \"Release\",
-        \"MINIMUM_WERROR\": \"ON\"
+        \"MINIMUM_WERROR\": \"ON\",
+        \"MINIMUM_RELEASE_TESTS\": \"ON\"
       }
     },
     {
@@ -147,6 +148,7 @@ file(WRITE ${output} "{
         \"CMAKE_BUILD_TYPE\": \"Release\",
         \"CMAKE_CXX_COMPILER\": \"g++\",
         \"MINIMUM_WERROR\": \"ON\",
+        \"MINIMUM_RELEASE_TESTS\": \"ON\",
         \"MINIMUM_STATIC\": \"ON\"
       }
     },

@@ -6,6 +6,13 @@ fail() {
     exit 1
 }
 
+# readelf's words are translated into the caller's language (under
+# LC_ALL=fr_FR.UTF-8 "Elf file type is DYN" reads "Type de fichier ELF est
+# DYN"): the checks read them in English, as the C locale gives them.
+readelf() {
+    LC_ALL=C command readelf "$@"
+}
+
 # A short dialogue: what is typed, and the whole output it gives.
 dialogue_input='3 8 -4 5'
 dialogue_output='n=a[0]=a[1]=a[2]=minimul este -4 si ordinul minimului este 2'

@@ -38,6 +38,11 @@ class Faults : public testing::TestWithParam<Fault> {};
 TEST_P(Faults, Run)
 {
     const Fault& f = GetParam();
+    if (f.options.out == Output::udp) {
+        if (const std::string why = testing_process::loopback_unreachable(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
     const auto r = run(f.input, f.options);
     if (visible(f.options.out)) {
         EXPECT_TRUE(ran_cleanly(r, f.output));

@@ -621,6 +621,30 @@ bool pipes_can_hold(int capacity)
     return held;
 }
 
+std::string loopback_unreachable()
+{
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return std::string("no UDP socket here: ") + std::strerror(errno);
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* any = reinterpret_cast<sockaddr*>(&address);
+    std::string why;
+    if (::bind(fd, any, sizeof address) != 0 || ::getsockname(fd, any, &size) != 0) {
+        why = std::string("no UDP socket on 127.0.0.1 here: ") + std::strerror(errno);
+    } else if (::connect(fd, any, sizeof address) != 0) {
+        // Connecting a UDP socket to itself sends nothing: it only finds the
+        // route.
+        why = std::string("127.0.0.1 cannot be reached here (no loopback network): ") +
+              std::strerror(errno);
+    }
+    close_fd(fd);
+    return why;
+}
+
 std::string describe(const Result& result)
 {
     if (result.timed_out) {

@@ -108,6 +108,11 @@ Result run(std::string_view input, const Options& options = {});
 // True when this system lets an ordinary pipe hold `capacity` bytes.
 bool pipes_can_hold(int capacity);
 
+// Why a UDP socket here cannot reach another on 127.0.0.1, or "" where it
+// can: a machine that builds packages may run the tests without a network,
+// its loopback interface down too (as `unshare -n` leaves it).
+std::string loopback_unreachable();
+
 // "exit 0", "exit 3", "killed by signal 13" or "timed out": for messages and
 // for comparing against "exit 0" in one expectation.
 std::string describe(const Result& result);

@@ -2,7 +2,9 @@
 # Runs the commands the README shows, exactly as they stand there, and
 # checks what they do. Each is the fenced block after a marker comment.
 #   readme_test.sh compiler SOURCE_DIR        the compiler command, on a copy of
-#                                             the sources: the dialogue, and only
+#                                             the sources, as the README gives it
+#                                             for the processor its compiler (g++)
+#                                             builds for: the dialogue, and only
 #                                             the C library at run time
 #   readme_test.sh examples SOURCE_DIR PROGRAM
 #                                             every `$ ` line of the examples, and
@@ -23,6 +25,8 @@
 #                                             nothing on standard error, status 0
 #   readme_test.sh release SOURCE_DIR DIST_DIR
 #                                             the check of a release's sums
+# MINIMUM_EMULATOR, when set, is the command that starts a program built for
+# another processor (qemu-user).
 set -euo pipefail
 shopt -s inherit_errexit
 mode=$1
@@ -56,11 +60,30 @@ compiler)
     command=$(command_of "compiler command")
     compiler=${command%% *}
     command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed" >&2; exit 77; }
+    # The command is x86's; the README says what stands in place of its
+    # control-flow option on 64-bit ARM, and that every other processor goes
+    # without.
+    text=$(tr '\n' ' ' <"$readme" | tr -s ' ')
+    x86=$(sed -n 's/.*It is for x86: `\([^`]*\)` exists only there\..*/\1/p' <<<"$text")
+    arm64=$(sed -n 's/.*On 64-bit ARM put `\([^`]*\)` in its place; on any other processor, leave it out\..*/\1/p' <<<"$text")
+    [[ -n $x86 && -n $arm64 && " $command " == *" $x86 "* ]] ||
+        fail "the README no longer says which of its compiler command's options is x86's, and what stands in its place elsewhere"
+    target=$("$compiler" -dumpmachine)
+    case $target in
+    x86_64-* | i[3-7]86-*) ;;
+    aarch64-*) command=${command/" $x86 "/" $arm64 "} ;;
+    *) command=${command/" $x86 "/" "} ;;
+    esac
+    echo "for $target: $command"
     cp -r "$source_dir/src" "$scratch"
     (cd "$scratch" && eval "$command")
-    check_program "$scratch/minimum"
+    read -ra emulator <<<"${MINIMUM_EMULATOR-}"
+    check_program "${emulator[@]}" "$scratch/minimum"
+    # The C library, and on some processors the loader by name.
     needed=$(readelf -d "$scratch/minimum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-    [[ $needed == libc.so.6 ]] || fail "the program needs: $needed"
+    grep -qx libc.so.6 <<<"$needed" || fail "the program does not name the C library"
+    others=$(grep -vxE 'libc\.so\.6|ld-linux[-a-z0-9_.]*\.so\.[0-9]+|ld(64)?\.so\.[0-9]+' <<<"$needed" || true)
+    [[ -z $others ]] || fail "the program needs more than the C library: $others"
     ;;
 examples)
     mkdir "$scratch/bin"
