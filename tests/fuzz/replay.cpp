@@ -5,6 +5,12 @@
 // replays nothing must not pass.
 //   REPLAY FILE_OR_DIRECTORY...
 
+// A folder's entries and their status with 64-bit numbers of files and
+// sizes, also where the C library's are 32-bit by default (32-bit x86 and
+// ARM), which cannot tell of a file whose number a file system gives past
+// them.
+#define _FILE_OFFSET_BITS 64 // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's own
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
