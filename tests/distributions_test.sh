@@ -194,7 +194,7 @@ stage_fedora() {
     lacks "$command" "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3" "-ffile-prefix-map=$build/=" -O3 -DNDEBUG
     [[ $command == *-Wp,-D_GLIBCXX_ASSERTIONS*-Wp,-U_GLIBCXX_ASSERTIONS* ]] ||
         fail "libstdc++'s assertions are not turned off after Fedora's flags: $command"
-    command=$(compile_command "$build" tests/reader_test.cpp minimum_tests)
+    command=$(compile_command "$build" tests/reader_test.cpp minimum_unit_tests)
     has "$command" -Wp,-D_GLIBCXX_ASSERTIONS
     lacks "$command" -Wp,-U_GLIBCXX_ASSERTIONS
     # The debug information names the sources where they were built, as

@@ -7,11 +7,12 @@
 # longer than a block, as qemu's log of the code it translates shows it: a
 # form the processor has and the program did not take fails, and so does a
 # form taken where a feature it needs is missing.
-#   paths_test.sh FORM CPU QEMU SYSROOT MODE TESTS PROGRAM [LAUNCHER...]
+#   paths_test.sh FORM CPU QEMU SYSROOT MODE TESTS UNITS PROGRAM [LAUNCHER...]
 # FORM is the form's name (src/forms/FORM.cpp), CPU qemu's -cpu, QEMU the
 # qemu-user program, SYSROOT the cross tree a dynamic program loads from (-
-# for none), TESTS the test program, PROGRAM the program (with its symbols,
-# which name the code in the log). MODE is
+# for none), TESTS the test program that drives the program, UNITS the one
+# of the stage's own tests in-process (- where the build has none), PROGRAM
+# the program (with its symbols, which name the code in the log). MODE is
 #   stage                the test program runs under qemu-user as CPU as
 #                        well, with the stage's own tests;
 #   stage-where-lacking  the same where this machine lacks the form, which
@@ -25,8 +26,8 @@
 #                        none that was ever made, and the C library's own
 #                        choices of code may fail on it.)
 set -euo pipefail
-form=$1 cpu=$2 qemu=$3 sysroot=$4 mode=$5 tests=$6 program=$7
-shift 7
+form=$1 cpu=$2 qemu=$3 sysroot=$4 mode=$5 tests=$6 units=$7 program=$8
+shift 8
 launcher=("$@")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -40,27 +41,28 @@ as_cpu=("$qemu" -cpu "$cpu")
 # Where this machine lacks the form, the in-process tests skipped it, by name.
 if [[ $mode == stage-where-lacking ]]; then
     mode=dialogue
-    "${launcher[@]}" "$tests" --gtest_filter=Paths.EveryFormRunsHere >"$scratch/here" 2>&1 ||
+    "${launcher[@]}" "$units" --gtest_filter=Paths.EveryFormRunsHere >"$scratch/here" 2>&1 ||
         fail "$(cat "$scratch/here")"
     if grep -q "this processor lacks.*\b$form\b" "$scratch/here"; then
         mode=stage
     fi
 fi
 
-cases='Dialogue.*:Counts.*:ManyValues.*'
 case $mode in
 stage)
     # The suite ran every in-process test as the oldest processor already:
-    # here the stage's own, on a fifth of the random inputs.
-    launcher=("${as_cpu[@]}")
-    cases+=':Scan.*:ScanStops.*:ScanWork.*:Digits.TakenAlongEveryPath:Reader.*:Least.*:Paths.*'
-    export MINIMUM_READER_CASES=${MINIMUM_READER_CASES:-20000}
+    # here the stage's own, as this one, on a fifth of the random inputs.
+    [[ $units != - ]] || fail "paths_test.sh: no in-process tests to run as $cpu"
+    MINIMUM_READER_CASES=${MINIMUM_READER_CASES:-20000} "${as_cpu[@]}" "$units" --gtest_brief=1 \
+        --gtest_filter='Scan.*:ScanStops.*:ScanWork.*:Digits.TakenAlongEveryPath:Reader.*:Least.*:Paths.*' \
+        >"$scratch/units" 2>&1 || fail "as $cpu: $(tail -n 20 "$scratch/units")"
     ;;
 dialogue | instead:*) ;;
 *) fail "paths_test.sh: no mode '$mode'" ;;
 esac
-MINIMUM_WRAPPER="${as_cpu[*]}" "${launcher[@]}" "$tests" --gtest_brief=1 --gtest_filter="$cases" \
-    >"$scratch/tests" 2>&1 || fail "as $cpu: $(tail -n 20 "$scratch/tests")"
+MINIMUM_WRAPPER="${as_cpu[*]}" "${launcher[@]}" "$tests" --gtest_brief=1 \
+    --gtest_filter='Dialogue.*:Counts.*:ManyValues.*' >"$scratch/tests" 2>&1 ||
+    fail "as $cpu: $(tail -n 20 "$scratch/tests")"
 
 # Two hundred thousand values, more than two blocks, and what they give.
 awk 'BEGIN { print 200000; for (i = 0; i < 200000; ++i) print (i * 7919) % 4000001 - 2000000 }' \

@@ -9,8 +9,9 @@
 #                                 under RESULTS, as ctest runs it after the
 #                                 tests (CTestCustom.cmake in the build)
 #   skips.sh check LOG            every test that the ctest output LOG says
-#                                 was skipped is in its list, with a reason,
-#                                 and no other
+#                                 was skipped is in its list, with a reason
+#                                 (a suite run as one test lists the tests
+#                                 of it it skipped, which ctest does not)
 # A test skipped without a reason fails: the shell test in `run`, and the
 # whole run in `list`.
 set -euo pipefail
@@ -44,13 +45,28 @@ list)
         name=${file#"$results/"}
         case $name in
         *.xml)
-            name=${name%.xml}
-            grep -q 'result="skipped"' "$file" || continue
-            # GoogleTest's message: the place of GTEST_SKIP() on its first
-            # line, then what was streamed into it.
-            reason=$(awk '/<skipped message=/ { inside = 1; sub(/.*<!\[CDATA\[/, ""); next }
-                inside && /\]\]>/ { sub(/\]\]>.*/, ""); print; exit }
-                inside { print }' "$file")
+            # GoogleTest's report: each test skipped, by its suite (the
+            # case's classname) and name, with its message, the place of
+            # GTEST_SKIP() on its first line, then what was streamed into it.
+            while IFS=$'\t' read -r name reason; do
+                reason=$(sed 's/^ //; s/ $//' <<<"$reason")
+                if [[ -z $reason ]]; then
+                    reason="(no reason given)"
+                    unexplained=1
+                fi
+                lines+=("  $name: $reason")
+            done < <(awk '
+                /<testcase / {
+                    name = $0; sub(/.* name="/, "", name); sub(/".*/, "", name)
+                    suite = $0; sub(/.* classname="/, "", suite); sub(/".*/, "", suite)
+                    skipped = index($0, "result=\"skipped\"") > 0; reason = ""
+                }
+                skipped && /<skipped message=/ { inside = 1; next }
+                inside && /\]\]>/ { sub(/\]\]>.*/, ""); reason = reason " " $0; inside = 0; next }
+                inside { reason = reason " " $0; next }
+                skipped && /<\/testcase>|\/>$/ { gsub(/[\t\n ]+/, " ", reason); print suite "." name "\t" reason; skipped = 0 }
+            ' "$file")
+            continue
             ;;
         *.skipped)
             name=${name%.skipped}
@@ -77,9 +93,10 @@ check)
     log=$1
     skipped=$(sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' "$log" | LC_ALL=C sort)
     listed=$(sed -n '/^Skipped, and why:$/,/^$/p' "$log" | sed -nE 's/^  ([^ ]+): .+$/\1/p' | LC_ALL=C sort)
-    if [[ $skipped != "$listed" ]]; then
-        echo "$log: the tests skipped and those listed with a reason differ:" >&2
-        diff <(echo "$skipped") <(echo "$listed") | sed -n 's/^</  skipped, not listed:/p; s/^>/  listed, not skipped:/p' >&2
+    missing=$(LC_ALL=C comm -23 <(echo "$skipped") <(echo "$listed") | grep . || true)
+    if [[ -n $missing ]]; then
+        echo "$log: tests skipped without a reason listed:" >&2
+        sed 's/^/  /' <<<"$missing" >&2
         exit 1
     fi
     echo "$log: $(grep -c . <<<"$skipped" || true) tests skipped, each with its reason"
