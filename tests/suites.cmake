@@ -3,7 +3,7 @@
 # one start of the program (tests/support.cmake says why), with its report
 # in the results folder, where the list of skipped tests finds each test
 # of it by name. Run by the build after the program is made:
-#   cmake -Demulator=LIST -Dprogram=FILE -Dresults=DIR -Dout=FILE -P suites.cmake
+#   cmake -Demulator=LIST -Dprogram=FILE -Dresults=DIR -Dout=FILE [-Dlabels=LIST] -P suites.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${emulator} ${program} --gtest_list_tests
     OUTPUT_VARIABLE listed RESULT_VARIABLE status TIMEOUT 120)
@@ -25,7 +25,8 @@ foreach(suite IN LISTS suites)
     endforeach()
     string(APPEND text " [==[${program}]==] [==[--gtest_filter=${suite}.*]==]"
         " [==[--gtest_output=xml:${results}/${report}.xml]==])\n")
-    string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES RESOURCE_GROUPS cores:1)\n")
+    string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES RESOURCE_GROUPS cores:1"
+        " LABELS [==[${labels}]==])\n")
 endforeach()
 if(text STREQUAL "")
     message(FATAL_ERROR "${program} lists no suite of tests")

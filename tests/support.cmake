@@ -17,23 +17,26 @@ function(add_skippable_test name)
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
-# minimum_discover_tests(TARGET): the GoogleTest tests of TARGET, each a test
-# of CTest's, with its report in the results folder. Where TARGET runs
+# minimum_discover_tests(TARGET [LABEL]): the GoogleTest tests of TARGET,
+# each a test of CTest's, with its report in the results folder, and the
+# LABEL given. Where TARGET runs
 # behind an emulator, each start of it costs a second of emulation, which a
 # test of a few milliseconds would pay again and again: there each suite
 # of it is one test of CTest's (SUITE.*), which runs all the suite's tests
 # in one start, and whose report names each of them (tests/suites.cmake).
 function(minimum_discover_tests target)
+    set(labels "${ARGN}")
     if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
             XML_OUTPUT_DIR ${MINIMUM_TEST_RESULTS}
-            PROPERTIES RESOURCE_GROUPS cores:1)
+            PROPERTIES RESOURCE_GROUPS cores:1 LABELS "${labels}")
         return()
     endif()
     set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} "-Demulator=${CMAKE_CROSSCOMPILING_EMULATOR}"
             -Dprogram=$<TARGET_FILE:${target}> -Dresults=${MINIMUM_TEST_RESULTS} -Dout=${list}
+            "-Dlabels=${labels}"
             -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/suites.cmake
         BYPRODUCTS ${list}
         VERBATIM)
