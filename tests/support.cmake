@@ -5,8 +5,11 @@ add_library(minimum_test_support INTERFACE)
 target_link_libraries(minimum_test_support INTERFACE minimum_options)
 target_include_directories(minimum_test_support INTERFACE
     ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_LIST_DIR})
-# The in-process tests run the block stage's forms of vector register.
-target_sources(minimum_test_support INTERFACE ${minimum_forms})
+# The block stage's forms of vector register, built once for the in-process
+# tests of a build (a test program built with flags of its own, such as a
+# fuzz target's, builds them itself).
+add_library(minimum_test_forms OBJECT ${minimum_forms})
+target_link_libraries(minimum_test_forms PUBLIC minimum_test_support)
 
 # add_skippable_test(NAME COMMAND...): a shell test that exits 77 where it
 # cannot run, with a line "skipped: REASON", which the list of the skipped
