@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace testing_cases {
 
@@ -21,6 +24,26 @@ inline std::ostream& operator<<(std::ostream& os, const Named& named)
 {
     return os << named.name;
 }
+
+// A text of a case: as it is written in the table, or made by a function
+// when the case runs (`[] { return long_input(200000); }`), so that a long
+// one costs neither the other cases nor each start of the test program,
+// which makes every table before it runs a test.
+class Text {
+public:
+    Text(const char* text) : text_(text) {}
+    Text(std::string text) : text_(std::move(text)) {}
+    template <class Make, class = std::enable_if_t<std::is_invocable_r_v<std::string, Make>>>
+    Text(Make make) : make_(std::move(make))
+    {
+    }
+
+    std::string str() const { return make_ ? make_() : text_; }
+
+private:
+    std::string text_;
+    std::function<std::string()> make_;
+};
 
 struct ByName {
     template <class Case> std::string operator()(const testing::TestParamInfo<Case>& info) const

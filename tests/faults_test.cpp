@@ -22,9 +22,9 @@ using testing_process::run;
 
 struct Fault : testing_cases::Named {
     Options options;
-    std::string input;
+    testing_cases::Text input;
     // Checked only when the test can see standard output.
-    std::string output;
+    testing_cases::Text output;
 };
 
 bool visible(Output out)
@@ -43,9 +43,9 @@ TEST_P(Faults, Run)
             GTEST_SKIP() << why;
         }
     }
-    const auto r = run(f.input, f.options);
+    const auto r = run(f.input.str(), f.options);
     if (visible(f.options.out)) {
-        EXPECT_TRUE(ran_cleanly(r, f.output));
+        EXPECT_TRUE(ran_cleanly(r, f.output.str()));
     } else {
         EXPECT_TRUE(ran_cleanly(r));
     }
@@ -91,8 +91,8 @@ const std::vector<Fault> faults{
     {{"unread_pipe"}, with(Output::broken), "3 1 2 3", ""},
     {{"reader_leaves_early"},
      reader_leaves_after(10),
-     long_input(200000),
-     expected::prompts(200000).substr(0, 10)},
+     [] { return long_input(200000); },
+     [] { return expected::prompts(200000).substr(0, 10); }},
     // Once the input has ended and the output has failed, the program stops:
     // two thousand million prompts would reach no one.
     {{"huge_count_reader_leaves"},
@@ -108,16 +108,22 @@ const std::vector<Fault> faults{
     {{"input_is_a_file"}, with(Output::pipe, Input::file), "3 4 -2 9", expected::run(3, -2, 2)},
     {{"output_is_a_file"},
      with(Output::file, Input::file),
-     long_input(20000),
-     expected::run(20000, 0, 1)},
-    {{"long_run_full_device"}, with(Output::full, Input::file), long_input(200000), ""},
+     [] { return long_input(20000); },
+     [] { return expected::run(20000, 0, 1); }},
+    {{"long_run_full_device"},
+     with(Output::full, Input::file),
+     [] { return long_input(200000); },
+     ""},
     // A datagram socket takes each write as one message, and rejects one
     // larger than it can carry: smaller ones must be offered instead.
     {{"unix_datagram_socket"},
      with(Output::datagram, Input::file),
-     long_input(3000),
-     expected::run(3000, 0, 1)},
-    {{"udp_socket"}, with(Output::udp, Input::file), long_input(12000), expected::run(12000, 0, 1)},
+     [] { return long_input(3000); },
+     [] { return expected::run(3000, 0, 1); }},
+    {{"udp_socket"},
+     with(Output::udp, Input::file),
+     [] { return long_input(12000); },
+     [] { return expected::run(12000, 0, 1); }},
 };
 
 TEST_CASES(Faults, faults);

@@ -34,8 +34,8 @@ std::string falling_then_level(int count)
 
 struct Slow : testing_cases::Named {
     Options options;
-    std::string input;
-    std::string output;
+    testing_cases::Text input;
+    testing_cases::Text output;
 };
 
 Options slow(bool input, bool output, std::size_t feed_piece, std::chrono::milliseconds pause)
@@ -64,12 +64,12 @@ const std::vector<Slow> slow_runs{
      expected::run(5, -2147483648LL, 5)},
     {{"slow_reader"},
      slow(false, true, 0, 0ms),
-     falling_then_level(200000),
-     expected::run(200000, -100001000, 100001)},
+     [] { return falling_then_level(200000); },
+     [] { return expected::run(200000, -100001000, 100001); }},
     {{"both_slow"},
      slow(true, true, 4099, 1ms),
-     falling_then_level(30000),
-     expected::run(30000, -15001000, 15001)},
+     [] { return falling_then_level(30000); },
+     [] { return expected::run(30000, -15001000, 15001); }},
 };
 
 class NonBlocking : public testing::TestWithParam<Slow> {};
@@ -77,7 +77,7 @@ class NonBlocking : public testing::TestWithParam<Slow> {};
 TEST_P(NonBlocking, Waits)
 {
     const Slow& s = GetParam();
-    EXPECT_TRUE(ran_cleanly(run(s.input, s.options), s.output));
+    EXPECT_TRUE(ran_cleanly(run(s.input.str(), s.options), s.output.str()));
 }
 
 TEST_CASES(NonBlocking, slow_runs);

@@ -66,7 +66,7 @@ constexpr int wide_pipe = 1 << 20;
 
 struct PipeCase : testing_cases::Named {
     std::string input;
-    std::string output;
+    testing_cases::Text output;
     int given; // the pipe's capacity before the run (0: the system's default)
     int left;  // its capacity once the run has ended
 };
@@ -77,8 +77,12 @@ const std::string long_run = "200000 8 -1";
 // Only a run that has filled a block widens its pipe, which then stays
 // wide; a short dialogue leaves the pipe as it found it.
 const std::vector<PipeCase> pipe_cases{
-    {{"long_run_widens_it"}, long_run, expected::run(200000, -1, 2), 0, wide_pipe},
-    {{"wider_is_kept"}, long_run, expected::run(200000, -1, 2), 2 * wide_pipe, 2 * wide_pipe},
+    {{"long_run_widens_it"}, long_run, [] { return expected::run(200000, -1, 2); }, 0, wide_pipe},
+    {{"wider_is_kept"},
+     long_run,
+     [] { return expected::run(200000, -1, 2); },
+     2 * wide_pipe,
+     2 * wide_pipe},
     {{"short_dialogue_leaves_it"}, "3 5 -1 4", expected::run(3, -1, 2), block, block},
 };
 
@@ -99,7 +103,7 @@ TEST_P(IntoAPipe, WidenedForALongRun)
     Options options;
     options.pipe_capacity = c.given;
     const auto r = run(c.input, options);
-    ASSERT_TRUE(ran_cleanly(r, c.output));
+    ASSERT_TRUE(ran_cleanly(r, c.output.str()));
     EXPECT_EQ(r.pipe_capacity, c.left);
 }
 
