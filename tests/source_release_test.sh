@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the source tarball that packaging/dist made in build/dist/ as a
-# distribution builds it: unpacked outside any git tree, with Debian's own
-# build flags in the environment (dpkg-buildflags), it runs the README's
-# run command and its test command (the whole suite), installs into a
-# prefix of its own, and makes a Debian package whose files carry the
-# release's date from the tarball's stamp, not any git history's.
+# user of it does: unpacked outside any git tree, with Debian's own build
+# flags in the environment (dpkg-buildflags), it runs the README's run
+# command, installs that build into a prefix of its own, and makes a Debian
+# package of it whose files carry the release's date from the tarball's
+# stamp, not any git history's. (The suite runs from the tarball in CI's
+# distributions step, tests/distributions_test.sh, with each
+# distribution's flags.)
 #   tests/source_release_test.sh
 set -euo pipefail
 shopt -s inherit_errexit
@@ -14,7 +16,6 @@ trap 'rm -rf "$scratch"' EXIT
 source "$root/tests/check_program.sh"
 version=$(project_version "$root")
 run_command=$(readme_block "$root/README.md" "run command")
-test_command=$(readme_block "$root/README.md" "test command")
 
 tar -xzf "$root/build/dist/minimum-$version.tar.gz" -C "$scratch"
 sources=$scratch/minimum-$version
@@ -31,21 +32,20 @@ printf '%s' "$dialogue_input" | bash -c "$run_command" >"$scratch/out" 2>"$scrat
 # CMake's own lines come first; the program's output is the line without a break.
 [[ $(tail -c 200 "$scratch/out" | sed -n '$p') == "$dialogue_output" ]] ||
     fail "the run command wrote: $(tail -n 3 "$scratch/out")"
-bash -c "$test_command"
 
 # The flags reached the build.
-grep -qF -- "CMAKE_CXX_FLAGS:STRING=$CXXFLAGS" build/release/CMakeCache.txt ||
+grep -qF -- "CMAKE_CXX_FLAGS:STRING=$CXXFLAGS" build/program/CMakeCache.txt ||
     fail "the build does not take CXXFLAGS ($CXXFLAGS)"
-grep -qF -- "CMAKE_EXE_LINKER_FLAGS:STRING=$LDFLAGS" build/release/CMakeCache.txt ||
+grep -qF -- "CMAKE_EXE_LINKER_FLAGS:STRING=$LDFLAGS" build/program/CMakeCache.txt ||
     fail "the build does not take LDFLAGS ($LDFLAGS)"
 
 # Its install prefix, as a package build gives it, and a staging root.
-DESTDIR=$scratch/root cmake --install build/release --prefix /usr >/dev/null
+DESTDIR=$scratch/root cmake --install build/program --prefix /usr >/dev/null
 check_program "$scratch/root/usr/bin/minimum"
 test -f "$scratch/root/usr/share/man/man1/minimum.1.gz" || fail "no manual page under the prefix"
 
 # The package's files carry the tarball's date.
-cpack --config build/release/CPackConfig.cmake -G DEB -B "$scratch/package" >/dev/null
+cpack --config build/program/CPackConfig.cmake -G DEB -B "$scratch/package" >/dev/null
 deb=$(find "$scratch/package" -maxdepth 1 -name '*.deb')
 dates=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time --utc | awk '{ print $4 " " $5 }' | sort -u)
 want=$(date -u -d "@$stamp" '+%Y-%m-%d %H:%M:%S')
