@@ -50,4 +50,4 @@ deb=$(find "$scratch/package" -maxdepth 1 -name '*.deb')
 dates=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time --utc | awk '{ print $4 " " $5 }' | sort -u)
 want=$(date -u -d "@$stamp" '+%Y-%m-%d %H:%M:%S')
 [[ $dates == "$want" ]] || fail "the package's files are dated $dates, not the release's $want"
-echo "the source release builds, tests and packages outside git"
+echo "the source release builds, runs, installs and packages outside git"
