@@ -11,6 +11,7 @@
 
 #include "dialogue_cases.hpp"
 #include "expected.hpp"
+#include "process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,13 @@ struct Board {
     std::string arguments;
 };
 
+// The board of the build's static program; MINIMUM_KERNEL_BOARD in the
+// environment names it where the tests drive another build's program.
 Board board()
 {
     std::vector<std::string> fields;
-    std::istringstream in(MINIMUM_KERNEL_BOARD);
+    const char* given = std::getenv("MINIMUM_KERNEL_BOARD");
+    std::istringstream in(given != nullptr ? given : MINIMUM_KERNEL_BOARD);
     for (std::string field; std::getline(in, field, ':');) {
         fields.push_back(field);
     }
@@ -284,7 +288,7 @@ std::string initramfs(const std::string& kernels)
     }
     root.file("init", 0755, std::string(init_script));
     root.file("bin/busybox", 0755, read_file(kernels + "/busybox"));
-    root.file("bin/minimum", 0755, read_file(MINIMUM_PROGRAM));
+    root.file("bin/minimum", 0755, read_file(testing_process::program()));
     const std::vector<dialogue_cases::Case>& cases = dialogue_cases::cases;
     for (std::size_t c = 0; c < cases.size(); ++c) {
         root.file("cases/" + std::to_string(c), 0644, cases[c].input);

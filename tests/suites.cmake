@@ -3,8 +3,11 @@
 # one start of the program (tests/support.cmake says why), with its report
 # in the results folder, where the list of skipped tests finds each test
 # of it by name. Run by the build after the program is made:
-#   cmake -Demulator=LIST -Dprogram=FILE -Dresults=DIR -Dout=FILE [-Dlabels=LIST] -P suites.cmake
+#   cmake -Demulator=A|B... -Dprogram=FILE -Dresults=DIR -Dout=FILE
+#         [-Dlabels=LABEL] [-Denvironment=VAR=VALUE|...] -P suites.cmake
 cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" emulator "${emulator}")
+string(REPLACE "|" ";" environment "${environment}")
 execute_process(COMMAND ${emulator} ${program} --gtest_list_tests
     OUTPUT_VARIABLE listed RESULT_VARIABLE status TIMEOUT 120)
 if(NOT status EQUAL 0)
@@ -26,7 +29,7 @@ foreach(suite IN LISTS suites)
     string(APPEND text " [==[${program}]==] [==[--gtest_filter=${suite}.*]==]"
         " [==[--gtest_output=xml:${results}/${report}.xml]==])\n")
     string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES RESOURCE_GROUPS cores:1"
-        " LABELS [==[${labels}]==])\n")
+        " LABELS [==[${labels}]==] ENVIRONMENT [==[${environment}]==])\n")
 endforeach()
 if(text STREQUAL "")
     message(FATAL_ERROR "${program} lists no suite of tests")

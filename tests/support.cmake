@@ -20,28 +20,47 @@ function(add_skippable_test name)
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
-# minimum_discover_tests(TARGET [LABEL]): the GoogleTest tests of TARGET,
-# each a test of CTest's, with its report in the results folder, and the
-# LABEL given. Where TARGET runs
+# minimum_discover_tests(TARGET [LABEL LABEL] [ENVIRONMENT VAR=VALUE...]):
+# the GoogleTest tests of TARGET, each a test of CTest's, with its report in
+# the results folder, the LABEL and the environment given. Where TARGET runs
 # behind an emulator, each start of it costs a second of emulation, which a
-# test of a few milliseconds would pay again and again: there each suite
-# of it is one test of CTest's (SUITE.*), which runs all the suite's tests
-# in one start, and whose report names each of them (tests/suites.cmake).
+# test of a few milliseconds would pay again and again: there each suite of
+# it is one test of CTest's (SUITE.*), which runs all the suite's tests in
+# one start, and whose report names each of them (tests/suites.cmake). A
+# TARGET imported from another build is listed when this one is configured.
 function(minimum_discover_tests target)
-    set(labels "${ARGN}")
+    cmake_parse_arguments(PARSE_ARGV 1 discover "" LABEL ENVIRONMENT)
+    get_target_property(imported ${target} IMPORTED)
     if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+        set(mode POST_BUILD)
+        if(imported)
+            set(mode PRE_TEST)
+        endif()
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+            DISCOVERY_MODE ${mode}
             XML_OUTPUT_DIR ${MINIMUM_TEST_RESULTS}
-            PROPERTIES RESOURCE_GROUPS cores:1 LABELS "${labels}")
+            PROPERTIES RESOURCE_GROUPS cores:1 LABELS "${discover_LABEL}"
+                ENVIRONMENT "${discover_ENVIRONMENT}")
         return()
     endif()
     set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} "-Demulator=${CMAKE_CROSSCOMPILING_EMULATOR}"
-            -Dprogram=$<TARGET_FILE:${target}> -Dresults=${MINIMUM_TEST_RESULTS} -Dout=${list}
-            "-Dlabels=${labels}"
-            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/suites.cmake
-        BYPRODUCTS ${list}
-        VERBATIM)
+    set(file $<TARGET_FILE:${target}>)
+    if(imported)
+        get_target_property(file ${target} IMPORTED_LOCATION)
+    endif()
+    # The lists go to the script joined by |, as this command is a list itself.
+    string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    string(REPLACE ";" "|" environment "${discover_ENVIRONMENT}")
+    set(script ${CMAKE_COMMAND} -Demulator=${emulator} -Dprogram=${file}
+        -Dresults=${MINIMUM_TEST_RESULTS} -Dout=${list} -Dlabels=${discover_LABEL}
+        -Denvironment=${environment} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/suites.cmake)
+    if(imported)
+        execute_process(COMMAND ${script} RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "the tests of ${file} could not be listed")
+        endif()
+    else()
+        add_custom_command(TARGET ${target} POST_BUILD COMMAND ${script} BYPRODUCTS ${list} VERBATIM)
+    endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${list})
 endfunction()
