@@ -240,7 +240,10 @@ stage_O0() {
     has "$command" -O0 -fstack-protector-strong -fstack-clash-protection -fcf-protection=full \
         "-ffile-prefix-map=$sources/="
     lacks "$command" -D_FORTIFY_SOURCE=3 -O3 -O2
-    suite "$build"
+    # Unoptimized, the in-process checks of every digit string and of the
+    # random inputs take a sample, as under an emulator: what this build
+    # holds to account is code that works only where it is inlined.
+    MINIMUM_READER_CASES=20000 MINIMUM_DIGIT_STRINGS=200000 suite "$build"
 }
 
 # As a user who is not root where this runs as root: the build (the
