@@ -9,7 +9,8 @@
 // sizes, also where the C library's are 32-bit by default (32-bit x86 and
 // ARM), which cannot tell of a file whose number a file system gives past
 // them.
-#define _FILE_OFFSET_BITS 64 // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's own
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's own
+#define _FILE_OFFSET_BITS 64
 
 #include <algorithm>
 #include <cstddef>
