@@ -45,10 +45,15 @@ list)
         name=${file#"$results/"}
         case $name in
         *.xml)
-            # GoogleTest's report: each test skipped, by its suite (the
-            # case's classname) and name, with its message, the place of
-            # GTEST_SKIP() on its first line, then what was streamed into it.
+            # GoogleTest's report: each test skipped, with its message, the
+            # place of GTEST_SKIP() on its first line, then what was streamed
+            # into it; by the report's own name where it is one test's (as
+            # CTest names it, with any prefix), else by its suite (the case's
+            # classname) and name.
+            alone=${name%.xml}
+            [[ $(grep -c '<testcase ' "$file") == 1 ]] || alone=
             while IFS=$'\t' read -r name reason; do
+                [[ -z $alone ]] || name=$alone
                 reason=$(sed 's/^ //; s/ $//' <<<"$reason")
                 if [[ -z $reason ]]; then
                     reason="(no reason given)"
